@@ -1,0 +1,1 @@
+// The window framework: window and dialog templates with message maps.
