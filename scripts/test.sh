@@ -4,6 +4,16 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$("$root/scripts/build.sh" | tail -n 1) || { echo "test: build failed" >&2; exit 1; }
 
+# The product is 32-bit: where the tests run as 64-bit code, the 32-bit
+# build must still compile and link.
+if [ "$(basename "$build")" != i686 ]; then
+  if [ ! -f "$root/build/i686/CMakeCache.txt" ]; then
+    (cd "$root" && cmake --preset mingw-i686 >/dev/null) || exit 1
+  fi
+  cmake --build "$root/build/i686" -j"$(nproc)" >/dev/null || { echo "test: 32-bit build failed" >&2; exit 1; }
+  echo "test: 32-bit build compiled and linked"
+fi
+
 started_xvfb=""
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=$("$root/scripts/xvfb-start" "$build") || exit 1
