@@ -5,20 +5,26 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$("$root/scripts/build.sh" | tail -n 1) || { echo "run: build failed" >&2; exit 1; }
 export QUENDEL_BUILD=$build
-"$root/scripts/run-keys" "$build"
 exe=$build/shell/Quendel.exe
+wineserver() { WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver "$@" >/dev/null 2>&1; }
+
 if [ -n "${DISPLAY:-}" ]; then
+  "$root/scripts/run-keys" "$build"
   exec "$root/scripts/wine-run" "$exe"
 fi
+
+# No display: our own Xvfb, and a wineserver that knows it.
 export DISPLAY=$("$root/scripts/xvfb-start" "$build") || exit 1
 xpid=$(cat "$build/xvfb.pid")
-WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-"$root/scripts/wine-run" "$exe" &
+wineserver -k
+"$root/scripts/run-keys" "$build"
+# Xvfb has no window manager: a Wine desktop draws the window frames.
+"$root/scripts/wine-run" explorer "/desktop=Quendel,1280x1024" "$exe" </dev/null >/dev/null 2>&1 &
 app=$!
-sleep "${QUENDEL_SHOT_DELAY:-8}"
+sleep "${QUENDEL_SHOT_DELAY:-6}"
 shot=$build/quendel-screen.png
 import -display "$DISPLAY" -window root "$shot" && echo "run: screenshot saved to $shot"
-WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+wineserver -k
 wait "$app" 2>/dev/null
 kill "$xpid" 2>/dev/null
 rm -f "$build/xvfb.display" "$build/xvfb.pid"
