@@ -90,6 +90,8 @@ public:
     ReportArgument(unsigned value);
     ReportArgument(long value);
     ReportArgument(unsigned long value);
+    ReportArgument(long long value);
+    ReportArgument(unsigned long long value);
 
     const std::wstring& GetText() const { return m_Text; }
 
