@@ -1,39 +1,40 @@
-#include <windows.h>
+// Quendel's start: the module object, the main window and the message loop.
+#include "framework/Framework.h"
 #include "resources/resource.h"
 
 namespace {
 
-LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_DESTROY) {
+class CQuendelAppModule : public CAtlExeModuleT<CQuendelAppModule> {};
+CQuendelAppModule g_AppModule;
+
+// The main frame window: for now a plain window with the program's title.
+class MainFrame : public CWindowImpl<MainFrame, CWindow, CFrameWinTraits> {
+public:
+    DECLARE_WND_CLASS_EX(L"QUENDEL", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, COLOR_APPWORKSPACE)
+
+    BEGIN_MSG_MAP(MainFrame)
+        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    END_MSG_MAP()
+
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&)
+    {
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
+};
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
-    wchar_t title[64] = L"Quendel";
-    LoadStringW(instance, IDS_APP_TITLE, title, 64);
+    wchar_t title[100] = L"Quendel";
+    LoadStringW(g_AppModule.GetResourceInstance(), IDS_APP_TITLE, title, 100);
 
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = MainWndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    wc.lpszClassName = L"QuendelMainFrame";
-    RegisterClassW(&wc);
-
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
-                                nullptr, nullptr, instance, nullptr);
-    if (!hwnd)
+    MainFrame frame;
+    if (!frame.Create(nullptr, CWindow::rcDefault, title, WS_OVERLAPPEDWINDOW))
         return 1;
-    ShowWindow(hwnd, show);
-    UpdateWindow(hwnd);
+    frame.ShowWindow(show);
+    frame.UpdateWindow();
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
