@@ -1,7 +1,15 @@
 #include <windows.h>
+#include <timeapi.h>
+
+#include "seriallink/Porvex.h"
 
 int wmain(int argc, wchar_t** argv)
 {
-    // Started only by Quendel with the name of its shared memory.
-    return argc == 2 ? 0 : 1;
+    // Every millisecond pause and time-out of the link needs the fine timer.
+    timeBeginPeriod(1);
+    // One link and one port per process; too large for the stack.
+    static Porvex porvex;
+    int code = porvex.Main(argc, argv);
+    timeEndPeriod(1);
+    return code;
 }

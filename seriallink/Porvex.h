@@ -1,0 +1,144 @@
+#pragma once
+// Porvex: the child side of one link and the COM port it owns, with a
+// reader thread (receive path) and a protocol thread (transmit path and
+// acknowledgement hand-shake).
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "transfer/link/LinkInterface.h"
+
+// ---- Child side of the link ----
+int OpenInterface(LinkInterface& link, const char* name);
+void PostBasicStatus(LinkInterface& link, int32_t code);
+void PostPortStatus(LinkInterface& link, int32_t value);
+uint32_t PostReceived(LinkInterface& link, const LinkSlot& descriptor, const uint16_t* frame);
+// 1 when logged, 0 when the ring was full.
+int PostTransmitLog(LinkInterface& link, const LinkSlot& descriptor, const uint16_t* frame);
+void ReadPortBlock(LinkInterface& link, PortBlock& port);
+void ReadProtocolBlock(LinkInterface& link);
+LinkSlot* PeekTransmit(LinkInterface& link);
+LinkSlot* NextTransmit(LinkInterface& link);
+
+// The ProtocolBlock in force, read field by field while the main thread may
+// replace it.
+ProtocolBlock ProtocolInForce(const LinkInterface& link);
+
+// A ring of 40 descriptors inside Porvex (one writer thread, one reader).
+const uint16_t INTERNAL_RING_SLOTS = 40;
+struct InternalRing {
+    LinkSlot Entries[INTERNAL_RING_SLOTS];
+    uint16_t WriteIndex;
+    uint16_t ReadIndex;
+    HANDLE Event;
+
+    void Reset();
+    RingView View();
+    // Appends the descriptor (and, when given, up to 8 frame words); sets
+    // the event; returns the descriptor's Sequence, 0 when full.
+    uint32_t Queue(const LinkSlot& descriptor, const uint16_t* frame);
+    LinkSlot* Peek();
+    LinkSlot* Next();
+};
+
+// What the protocol thread awaits; written by it, read by the reader.
+struct HandshakeState {
+    // AwaitedSequence << 16 | AwaitedMessageId, published in one write so
+    // that the reader always sees a consistent pair.
+    uint64_t AwaitedPair;
+    uint16_t TriesLeft;
+    uint32_t Phase;  // 0 sent, 1 acknowledged, 2 answered, 3 answer acknowledged
+    uint64_t SentTicks;
+    DWORD WaitTimeoutMs;
+
+    uint32_t AwaitedSequence() const;
+    uint16_t AwaitedMessageId() const;
+    void Awaited(uint32_t& sequence, uint16_t& messageId) const;
+    void SetAwaited(uint32_t sequence, uint16_t messageId);
+};
+
+struct LastReceivedFrame {
+    uint16_t MessageId;
+    uint32_t Sequence;
+};
+
+const uint32_t RECEIVE_ACCUMULATOR_BYTES = 32000;
+const DWORD IDLE_WAIT_MS = 500;
+const DWORD STOP_THREADS_TIMEOUT_MS = 20000;
+const DWORD DRIVER_QUEUE_BYTES = 4048;
+const DWORD READ_BUFFER_BYTES = 4096;
+
+class Porvex {
+public:
+    Porvex();
+    ~Porvex();
+    Porvex(const Porvex&) = delete;
+    Porvex& operator=(const Porvex&) = delete;
+
+    // The program: argc/argv as wmain gets them; returns the exit code.
+    int Main(int argc, wchar_t** argv);
+
+    // Port.
+    void OpenPort();
+    void ClosePort();
+    void ApplyPortSettings();
+    void OnPortSettingsChanged();
+    void ReportLineErrors(DWORD commEvents);
+    void StartLinkThreads();
+    void StopLinkThreads(DWORD ms);
+
+    // Receive path.
+    void AppendReceived(const uint8_t* bytes, uint32_t count);
+    uint32_t ParseReceived(const uint8_t* bytes, uint32_t count, bool firstRead);
+    void ReaderThread();
+
+    // Transmit path.
+    bool WritePaced(const uint8_t* bytes, uint32_t count);
+    void TransmitPending();
+    void ProtocolThread();
+
+    // Resets the rings and states that a port opening starts from.
+    void ResetLinkState();
+    // Ticks one character takes at these settings.
+    static uint64_t ComputeTicksPerChar(uint32_t baud, uint32_t parity, uint32_t stopBits, uint64_t ticksPerSecond);
+
+    LinkInterface Link;
+
+    HANDLE Port;
+    bool PortIsOpen;
+    COMMTIMEOUTS SavedTimeouts;
+    bool TimeoutsSaved;
+    PortBlock CurrentPort;
+    uint64_t TicksPerChar;  // written by the main thread, read by the others
+
+    HANDLE ReaderStopEvent;
+    HANDLE ProtocolStopEvent;
+    HANDLE ReaderThreadHandle;
+    HANDLE ProtocolThreadHandle;
+
+    InternalRing ControlRing;   // ACK and ACCEPT frames Porvex sends by itself
+    InternalRing ResponseRing;  // answers to the awaited frame
+
+    HandshakeState Handshake;
+    LastReceivedFrame LastReceived;
+
+    uint8_t ReceiveAccumulator[RECEIVE_ACCUMULATOR_BYTES];
+    uint32_t AccumulatedBytes;
+    uint64_t FirstByteTicks;
+
+    uint64_t WriteStartTicks;
+    uint64_t WriteEndTicks;
+
+private:
+    void PostRaw(uint32_t count, uint64_t now);
+    void PostFrame(FrameCheck check, size_t frameBytes, uint64_t now, bool beganEmpty);
+    void RemoveAccumulated(uint32_t count);
+    size_t FirstReadStart() const;
+    void WriteControlFrames();
+    void HandleResponses();
+    void OnWaitTimeout();
+    void CompleteHandshake();
+    uint64_t CurrentTicksPerChar() const;
+    void PostPortError(int32_t value);
+};
