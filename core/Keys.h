@@ -16,7 +16,7 @@ constexpr int KeyLength = 56;
 // The numbered message for a missing or damaged key, to throw (as model and
 // file code throw their messages) or to pass to ReportError. It takes no
 // arguments.
-constexpr QuendelErrorLst MissingKeyError = static_cast<QuendelErrorLst>(50);
+constexpr QuendelErrorLst MissingKeyError = QuendelError::MissingKey;
 
 // Fill key with the key and return true; false (key zero-filled) when the
 // value is missing, not binary or not exactly 56 bytes long.

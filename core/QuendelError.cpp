@@ -57,6 +57,7 @@ const MessageEntry Messages[] = {
     {QuendelError::AlertOverwriteConfirmation, IDS_MSG_ALERT_OVERWRITE_CONFIRMATION, MB_OKCANCEL | MB_ICONQUESTION, true},
     {QuendelError::FatalInternalError, IDS_MSG_FATAL_INTERNAL_ERROR, MB_OK | MB_ICONERROR, true},
     {QuendelError::UnsupportedObjectVersion, IDS_MSG_UNSUPPORTED_OBJECT_VERSION, MB_OK | MB_ICONWARNING, true},
+    {QuendelError::MissingKey, IDS_MSG_MISSING_KEY, MB_OK | MB_ICONWARNING, false},
 };
 
 // Any number the list does not hold; not in the string table.

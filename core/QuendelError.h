@@ -57,6 +57,8 @@ public:
         AlertOverwriteConfirmation = 41,
         FatalInternalError = 42,
         UnsupportedObjectVersion = 43,
+        // Outside the receiver-era list: the keys are installation settings.
+        MissingKey = 50,
     };
 
     // The owner is the window in the foreground now.

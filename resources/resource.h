@@ -47,6 +47,7 @@
 #define IDS_MSG_ALERT_OVERWRITE_CONFIRMATION       1041
 #define IDS_MSG_FATAL_INTERNAL_ERROR               1042
 #define IDS_MSG_UNSUPPORTED_OBJECT_VERSION         1043
+#define IDS_MSG_MISSING_KEY                        1050
 
 // Other texts of the core value types: 1100-1199.
 #define IDS_UNDEFINED_ANGLE_UNITS                  1100
@@ -67,3 +68,17 @@
 #define IDS_MONTH_OUT_OF_RANGE                     1123
 #define IDS_SECOND_OUT_OF_RANGE                    1124
 #define IDS_YEAR_OUT_OF_RANGE                      1125
+
+// Registry keys of the preferences (under HKEY_CURRENT_USER).
+#define IDS_COMPREFS_REGISTRY_KEY                  103
+#define IDS_UNITS_REGISTRY_KEY                     199
+
+// Texts of the position checks: 1200-1209.
+#define IDS_LATITUDE_OUT_OF_RANGE                  1200
+#define IDS_LONGITUDE_OUT_OF_RANGE                 1201
+#define IDS_INVALID_GRID_REFERENCE                 1202
+#define IDS_INVALID_DATUM                          1203
+#define IDS_INVALID_GRID_ZONE                      1204
+#define IDS_EASTING_OUT_OF_RANGE                   1205
+#define IDS_NORTHING_OUT_OF_RANGE                  1206
+#define IDS_INVALID_GRID_COORDINATES               1207

@@ -148,6 +148,9 @@ const ExpectedMessage AllMessages[] = {
     {43, L"Unsupported Object Version",
      L"Could not import all map set objects.\nSome objects have unsupported versions.\n",
      MB_OK | MB_ICONWARNING},
+    {50, L"Missing Key",
+     L"A key that Quendel needs to read and write its files and to talk to receivers is missing or damaged in this installation.  Reinstallation of Quendel may be necessary.",
+     MB_OK | MB_ICONWARNING},
 };
 
 // A button that the style offers.
@@ -172,7 +175,7 @@ HWND FakeOwner()
 
 TEST(ReportError, EveryNumberShowsItsTitleBodyIconAndButtons)
 {
-    static_assert(sizeof AllMessages / sizeof AllMessages[0] == 43, "numbers 1 to 43");
+    static_assert(sizeof AllMessages / sizeof AllMessages[0] == 44, "numbers 1 to 43 and the key message");
     MessageBoxCapture capture(IDOK);
     for (const ExpectedMessage& expected : AllMessages)
     {
