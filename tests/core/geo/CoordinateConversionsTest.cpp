@@ -1,5 +1,7 @@
 #include "core/CoordinateConversions.h"
 
+#include "GeoConvertTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,13 +23,6 @@ MgrsReference Mgrs(double latDeg, double lonDeg, int lettering = MgrsLetteringNe
     return ref;
 }
 
-std::string Text(const MgrsReference& r)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02d%c %c%c %05d %05d", r.zone, r.band, r.column, r.row,
-                  r.easting, r.northing);
-    return buffer;
-}
 
 TEST(CoordinateConversions, WorkedExamples)
 {
@@ -43,7 +38,7 @@ TEST(CoordinateConversions, WorkedExamples)
         {-85, -100, "00A SM 52981 03546"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(Mgrs(c.lat, c.lon)), c.expected) << c.lat << " " << c.lon;
+        EXPECT_EQ(MgrsText(Mgrs(c.lat, c.lon)), c.expected) << c.lat << " " << c.lon;
 }
 
 TEST(CoordinateConversions, PolarLimitAndZoneExceptions)
@@ -75,7 +70,7 @@ TEST(CoordinateConversions, PolarLimitAndZoneExceptions)
     LatLonToMgrs(0.3, Pi, 1, MgrsPolarAuto, 0, &east);
     LatLonToMgrs(0.3, -Pi, 1, MgrsPolarAuto, 0, &west);
     EXPECT_EQ(east.zone, 1);
-    EXPECT_EQ(Text(east), Text(west));
+    EXPECT_EQ(MgrsText(east), MgrsText(west));
 }
 
 TEST(CoordinateConversions, FullGridCoordinates)
@@ -102,13 +97,13 @@ TEST(CoordinateConversions, PolarPointsOnTheDividingLine)
     for (double lat : {85.0, -85.0, 89.9999999})
         for (double lon : {-180.0, -1e-12, 0.0}) {
             const MgrsReference ref = Mgrs(lat, lon);
-            EXPECT_TRUE(ref.band == 'Z' || ref.band == 'B') << Text(ref);
-            EXPECT_EQ(ref.column, 'A') << Text(ref);
-            EXPECT_EQ(ref.easting, 0) << Text(ref);
+            EXPECT_TRUE(ref.band == 'Z' || ref.band == 'B') << MgrsText(ref);
+            EXPECT_EQ(ref.column, 'A') << MgrsText(ref);
+            EXPECT_EQ(ref.easting, 0) << MgrsText(ref);
             double out[2];
             MgrsToLatLon(&ref, 1, MgrsLetteringNew, out);
             EXPECT_NEAR(out[0], lat * Deg, 2e-7) << lat << " " << lon;
-            EXPECT_EQ(CheckMgrsRoundTrip(MgrsLetteringNew, 1, &ref, out), 0) << Text(ref);
+            EXPECT_EQ(CheckMgrsRoundTrip(MgrsLetteringNew, 1, &ref, out), 0) << MgrsText(ref);
         }
 }
 
@@ -132,7 +127,7 @@ TEST(CoordinateConversions, ReadingReferences)
 
     // Due west and due east of either pole.
     const MgrsReference westOfPole = Mgrs(85, -90);
-    EXPECT_EQ(Text(westOfPole), "00Y SH 44543 00000");
+    EXPECT_EQ(MgrsText(westOfPole), "00Y SH 44543 00000");
     MgrsToLatLon(&westOfPole, 1, 0, out);
     EXPECT_NEAR(out[1], -Pi / 2, 1e-9);
     EXPECT_EQ(CheckMgrsRoundTrip(0, 1, &westOfPole, out), 0);
@@ -226,20 +221,6 @@ TEST(CoordinateConversions, EarthCentred)
     }
 }
 
-// Reference grid coordinates from an independent library.
-struct Reference
-{
-    double lat, lon;
-    int zone;
-    char hemisphere;
-    double easting, northing;
-    const char* mgrs;
-};
-
-const Reference Table[] = {
-#include "geoconvert_table.inc"
-};
-
 // Zones whose width differs from 6 degrees: 31V, 32V and the X zones 31-37.
 bool IsWidenedZone(const MgrsReference& r)
 {
@@ -272,7 +253,7 @@ TEST(CoordinateConversions, AgreesWithIndependentLibrary)
     int edgeRoundTrips = 0;
     int worstWidenedSquare = 0;
     double worstWidenedRoundTrip = 0;
-    for (const Reference& t : Table) {
+    for (const GeoConvertRow& t : GeoConvertTable) {
         SCOPED_TRACE(testing::Message() << t.lat << " " << t.lon << " " << t.mgrs);
         const double lat = t.lat * Deg;
         const double lon = t.lon * Deg;
@@ -280,7 +261,7 @@ TEST(CoordinateConversions, AgreesWithIndependentLibrary)
         LatLonToMgrs(lat, lon, 1, MgrsPolarAuto, MgrsLetteringFull, &full);
         LatLonToMgrs(lat, lon, 1, MgrsPolarAuto, MgrsLetteringNew, &ref);
         LatLonToMgrs(lat, lon, 1, MgrsPolarAuto, MgrsLetteringOld, &old);
-        EXPECT_EQ(Text(ref), Text(old));
+        EXPECT_EQ(MgrsText(ref), MgrsText(old));
 
         // Zone, hemisphere and band. Whole metres put a point within half a
         // metre of the equator or of a polar area's 0/180 meridian line onto
@@ -371,7 +352,7 @@ TEST(CoordinateConversions, AgreesWithIndependentLibrary)
                 "%d of %d letter pairs compared, %d back over an edge, widened zones' square off by %d\n",
                 worstOrdinary, worstWidened, worstPolar, worstRoundTrip, worstWidenedRoundTrip,
                 letterComparisons,
-                int(sizeof Table / sizeof Table[0]), edgeRoundTrips, worstWidenedSquare);
+                int(sizeof GeoConvertTable / sizeof GeoConvertTable[0]), edgeRoundTrips, worstWidenedSquare);
 }
 
 TEST(CoordinateConversions, GridZoneArea)

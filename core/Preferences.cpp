@@ -1,0 +1,276 @@
+#include "core/Preferences.h"
+
+#include "core/ResourceString.h"
+#include "resources/resource.h"
+#include "transfer/link/ComPorts.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+namespace {
+
+const REGSAM KeyAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
+// Longest text kept from the registry values "Port" and "CoordGrid".
+const DWORD MaxTextLength = 19;
+
+const wchar_t* const DefaultPortName = L"COM1";
+const wchar_t* const NoPortsName = L"NO COM PORTS FOUND";
+const wchar_t* const GridTexts[3] = {L"MGRS-New", L"MGRS-Old", L"Lat/Lon Deg"};
+
+// Plain ints are set before any constructor runs; the name and the list are
+// made on first use, so other start-up objects may already read them.
+int g_BaudRate = 9600;
+int g_Parity = 0;
+int g_CoordGrid = CoordGridPreference::MgrsNew;
+
+std::wstring& PortName()
+{
+    static std::wstring name(DefaultPortName);
+    return name;
+}
+
+std::vector<PreferenceListener>& Listeners()
+{
+    static std::vector<PreferenceListener> listeners;
+    return listeners;
+}
+
+HKEY OpenKey(const std::wstring& path)
+{
+    HKEY key = nullptr;
+    if (path.empty())
+        return nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KeyAccess, &key) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+HKEY OpenOrCreateKey(const std::wstring& path)
+{
+    HKEY key = OpenKey(path);
+    if (key || path.empty())
+        return key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KeyAccess,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+// Opens the key; when it cannot, saves the current values (creating it) and
+// tries once more. Null when both fail.
+HKEY OpenKeyCreatingDefaults(const std::wstring& path, void (*save)())
+{
+    HKEY key = OpenKey(path);
+    if (!key) {
+        save();
+        key = OpenKey(path);
+    }
+    return key;
+}
+
+// A REG_SZ value of at most MaxTextLength characters. The stored bytes need
+// not end in a zero, so the length comes from the size read alone.
+bool ReadText(HKEY key, const wchar_t* name, std::wstring* out)
+{
+    wchar_t buffer[MaxTextLength + 2] = {};
+    DWORD type = 0;
+    DWORD size = (MaxTextLength + 1) * sizeof(wchar_t);
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    size_t length = size / sizeof(wchar_t);
+    if (length > MaxTextLength + 1)
+        return false;
+    buffer[length] = 0;
+    length = std::wcslen(buffer);
+    if (length > MaxTextLength)
+        return false;
+    out->assign(buffer, length);
+    return true;
+}
+
+bool ReadNumber(HKEY key, const wchar_t* name, int* out)
+{
+    DWORD value = 0;
+    DWORD type = 0;
+    DWORD size = sizeof value;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value)
+        return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+void WriteText(HKEY key, const wchar_t* name, const std::wstring& text)
+{
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void WriteNumber(HKEY key, const wchar_t* name, int number)
+{
+    const DWORD value = static_cast<DWORD>(number);
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+void CloseFlushed(HKEY key)
+{
+    RegFlushKey(key);
+    RegCloseKey(key);
+}
+
+} // namespace
+
+void LoadPreferences()
+{
+    LoadComPrefs();
+    LoadUnitPrefs();
+}
+
+void SavePreferences()
+{
+    SaveComPrefs();
+    SaveUnitPrefs();
+}
+
+void LoadComPrefs()
+{
+    HKEY key = OpenKeyCreatingDefaults(LoadResourceString(IDS_COMPREFS_REGISTRY_KEY), SaveComPrefs);
+    if (!key)
+        return;
+    std::wstring name;
+    if (ReadText(key, L"Port", &name))
+        PortName() = name;
+    ReadNumber(key, L"Baud", &g_BaudRate);
+    ReadNumber(key, L"Parity", &g_Parity);
+    ValidateComPort();
+    RegCloseKey(key);
+}
+
+void LoadUnitPrefs()
+{
+    HKEY key = OpenKeyCreatingDefaults(LoadResourceString(IDS_UNITS_REGISTRY_KEY), SaveUnitPrefs);
+    if (!key)
+        return;
+    std::wstring text;
+    if (ReadText(key, L"CoordGrid", &text)) {
+        for (int grid = 0; grid < 3; ++grid)
+            if (text == GridTexts[grid])
+                g_CoordGrid = grid;
+    }
+    RegCloseKey(key);
+}
+
+void SaveComPrefs()
+{
+    HKEY key = OpenOrCreateKey(LoadResourceString(IDS_COMPREFS_REGISTRY_KEY));
+    if (!key)
+        return;
+    WriteText(key, L"Port", PortName());
+    WriteNumber(key, L"Baud", g_BaudRate);
+    WriteNumber(key, L"Parity", g_Parity);
+    CloseFlushed(key);
+}
+
+void SaveUnitPrefs()
+{
+    HKEY key = OpenOrCreateKey(LoadResourceString(IDS_UNITS_REGISTRY_KEY));
+    if (!key)
+        return;
+    WriteText(key, L"CoordGrid", GridTexts[g_CoordGrid]);
+    CloseFlushed(key);
+}
+
+std::wstring GetComPortName()
+{
+    return PortName();
+}
+
+int GetComPortNumber()
+{
+    return ComPortNumber(PortName().c_str());
+}
+
+int GetComBaudRate()
+{
+    return g_BaudRate;
+}
+
+int GetComParity()
+{
+    return g_Parity;
+}
+
+int GetCoordGridPreference()
+{
+    return g_CoordGrid;
+}
+
+void SetComPrefs(ComPrefs prefs)
+{
+    if (prefs.portName == PortName() && prefs.baudRate == g_BaudRate && prefs.parity == g_Parity)
+        return;
+    PortName() = prefs.portName;
+    g_BaudRate = prefs.baudRate;
+    g_Parity = prefs.parity;
+    NotifyPreferenceListeners(PreferenceKind::ComPort);
+}
+
+void SetCoordGridPreference(int grid)
+{
+    if (grid < CoordGridPreference::MgrsNew || grid > CoordGridPreference::LatLon ||
+        grid == g_CoordGrid)
+        return;
+    g_CoordGrid = grid;
+    NotifyPreferenceListeners(PreferenceKind::CoordGrid);
+}
+
+void AddPreferenceListener(int kind, void* object, PreferenceCallback callback)
+{
+    if (kind != PreferenceKind::CoordGrid && kind != PreferenceKind::ComPort)
+        return;
+    Listeners().push_back(PreferenceListener{object, callback, kind});
+}
+
+void NotifyPreferenceListeners(int kind)
+{
+    // A callback may register further listeners: the length is read anew
+    // and each entry copied before its call.
+    std::vector<PreferenceListener>& listeners = Listeners();
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        const PreferenceListener listener = listeners[i];
+        if (listener.kind == kind && listener.callback)
+            listener.callback(listener.object);
+    }
+}
+
+std::wstring CorrectComPortName(const std::wstring& name, const std::vector<uint16_t>& present)
+{
+    const std::wstring text = name.empty() ? std::wstring(DefaultPortName) : name;
+    // The number after the first three characters, kept to 16 bits.
+    uint16_t number = 0;
+    for (size_t i = 3; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+        number = static_cast<uint16_t>(number * 10 + (text[i] - L'0'));
+
+    wchar_t corrected[16];
+    for (uint16_t port : present)
+        if (port == number) {
+            std::swprintf(corrected, 16, L"COM%u", static_cast<unsigned>(number));
+            return corrected;
+        }
+    if (!present.empty()) {
+        std::swprintf(corrected, 16, L"COM%u", static_cast<unsigned>(present.front()));
+        return corrected;
+    }
+    return NoPortsName;
+}
+
+void ValidateComPort()
+{
+    std::vector<uint16_t> present;
+    EnumerateComPorts(present);
+    PortName() = CorrectComPortName(PortName(), present);
+}
