@@ -134,7 +134,9 @@ int DetailSettings::ReadBody(MemoryFile& file, SchemeTable& schemes, FeatureTabl
         FeatureSetting& feature = *features.back();
         if (feature.Read(featureVersion, file) != 1)
             return corrupt;
-        // Scheme numbers index the scheme table.
+        // Geometries, symbol classes and scheme numbers serve as indexes.
+        if (!IsGeometry(feature.GetFeatureType()) || !IsGeometry(feature.GetSymbolClass()))
+            return corrupt;
         for (int product = 0; product < ProductCount; ++product) {
             const int scheme = feature.GetScheme(product);
             if (scheme < -1 || scheme >= static_cast<int>(schemeCount))

@@ -256,7 +256,7 @@ std::shared_ptr<const SymbolTables> BuildTables(DetailSettings& settings)
             continue;
         }
         const int type = feature.GetFeatureType();
-        if (!IsGeometry(type))
+        if (!IsGeometry(type) || !IsGeometry(feature.GetSymbolClass()))
             continue;
         for (int product = ProductVmap0; product <= ProductUvmap; ++product) {
             // A scheme number that names no scheme makes no rule.

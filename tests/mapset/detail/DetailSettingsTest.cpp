@@ -44,7 +44,8 @@ void ExpectSameSettings(const DetailSettings& a, const DetailSettings& b)
 }
 
 // The clear body of a small valid file: two schemes, one feature.
-std::vector<unsigned char> SmallBody(uint32_t schemeCount = 2, uint32_t featureCount = 1, int32_t scheme = 1)
+std::vector<unsigned char> SmallBody(uint32_t schemeCount = 2, uint32_t featureCount = 1, int32_t scheme = 1,
+                                     uint32_t symbolClass = 0)
 {
     std::vector<unsigned char> body;
     for (uint16_t v : {1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 1})
@@ -60,7 +61,7 @@ std::vector<unsigned char> SmallBody(uint32_t schemeCount = 2, uint32_t featureC
     body.insert(body.end(), code, code + 6);
     PutU32(body, 4023);
     PutU32(body, 0);
-    PutU32(body, 0);
+    PutU32(body, symbolClass);
     PutU32(body, 379);
     for (uint32_t p = 0; p < 5; ++p) {
         PutU32(body, p);
@@ -159,6 +160,7 @@ TEST_F(DetailSettingsFile, DamagedFilesKeepTheSettings)
     cases.push_back({"feature count by one", MakeTscFile(SmallBody(2, 2)), 14});
     cases.push_back({"scheme number", MakeTscFile(SmallBody(2, 1, 2)), 14});
     cases.push_back({"negative scheme number", MakeTscFile(SmallBody(2, 1, -2)), 14});
+    cases.push_back({"symbol class", MakeTscFile(SmallBody(2, 1, 1, 3)), 14});
     {
         std::vector<unsigned char> body = SmallBody();
         body.resize(body.size() - 4);
