@@ -1,7 +1,5 @@
 #include "mission/TableReading.h"
 
-#include <cmath>
-
 #include "core/Measurement.h"
 #include "mission/DBArchiver.h"
 #include "mission/MissionText.h"
@@ -23,7 +21,7 @@ ValidationResponse ReadDistanceCells(DBUnarchiver& unarchiver, const std::string
     const Enumeration* unit = FindMissionConstant(&DistanceUnit::Meters, units);
     if (!unit)
         return InvalidResponse(messages.unknownUnits);
-    if (!std::isfinite(value) || !distance.Set(unit, value))
+    if (!distance.Set(unit, value))
         return InvalidResponse(messages.invalidValue);
     return ValidationResponse(1, "");
 }

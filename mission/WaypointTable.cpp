@@ -1,5 +1,4 @@
 // The row form of a waypoint in the "Waypoint" table.
-#include <cmath>
 #include <cstdio>
 
 #include "core/Preferences.h"
@@ -128,9 +127,6 @@ int Waypoint::ReadMeasurement(Measurement& measurement, const std::string& value
     const Enumeration* unit = FindMissionConstant(unitAnchor, units);
     if (!unit)
         return 2;
-    // A value that is no number at all never reaches the range checks.
-    if (!std::isfinite(value))
-        return 3;
     return measurement.Set(unit, value) ? 0 : 3;
 }
 
@@ -308,15 +304,12 @@ ValidationResponse Waypoint::ReadPosition(DBUnarchiver& unarchiver, const Enumer
 
     if (grid == &CoordinateGrid::LatLonDeg)
     {
-        // A value that is no number at all counts as unreadable.
         double latitude = 0.0;
         double longitude = 0.0;
-        const bool latitudeRead =
-            unarchiver.GetDouble(Column(WaypointField::Latitude), &latitude) && std::isfinite(latitude);
+        const bool latitudeRead = unarchiver.GetDouble(Column(WaypointField::Latitude), &latitude) != 0;
         if (!latitudeRead)
             add("Invalid latitude.");
-        const bool longitudeRead =
-            unarchiver.GetDouble(Column(WaypointField::Longitude), &longitude) && std::isfinite(longitude);
+        const bool longitudeRead = unarchiver.GetDouble(Column(WaypointField::Longitude), &longitude) != 0;
         if (!longitudeRead)
             add("Invalid longitude.");
         if (latitudeRead && longitudeRead && datum)

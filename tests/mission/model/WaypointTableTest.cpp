@@ -130,7 +130,7 @@ TEST_F(WaypointRow, LatLonPosition)
     Set(WaypointField::Latitude, "north");
     EXPECT_EQ(std::vector<std::string>{"Invalid latitude."}, Messages(Read()));
     Set(WaypointField::Latitude, "nan");
-    EXPECT_EQ(std::vector<std::string>{"Invalid latitude."}, Messages(Read()));
+    EXPECT_EQ(std::vector<std::string>{"Latitude is out of range."}, Messages(Read()));
     EXPECT_TRUE(waypoint.GetPosition() == Waypoint().GetPosition());
 }
 
