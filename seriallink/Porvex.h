@@ -93,10 +93,13 @@ public:
     uint32_t ParseReceived(const uint8_t* bytes, uint32_t count, bool firstRead);
     void ReaderThread();
 
-    // Transmit path.
+    // Transmit path: the protocol thread's body and its steps.
     bool WritePaced(const uint8_t* bytes, uint32_t count);
     void TransmitPending();
     void ProtocolThread();
+    void WriteControlFrames();  // ControlEvent
+    void HandleResponses();     // ResponseEvent
+    void OnWaitTimeout();       // the wait's time-out
 
     // Resets the rings and states that a port opening starts from.
     void ResetLinkState();
@@ -135,9 +138,6 @@ private:
     void PostFrame(FrameCheck check, size_t frameBytes, uint64_t now, bool beganEmpty);
     void RemoveAccumulated(uint32_t count);
     size_t FirstReadStart() const;
-    void WriteControlFrames();
-    void HandleResponses();
-    void OnWaitTimeout();
     void CompleteHandshake();
     uint64_t CurrentTicksPerChar() const;
     void PostPortError(int32_t value);

@@ -1,0 +1,238 @@
+// The hand-shake driven step by step: the "port" is one end of a pipe whose
+// other end shows what was written; answers enter through the parser as if
+// the reader thread had read them.
+#include "tests/seriallink/PorvexFixture.h"
+
+namespace {
+
+class TransmitPath : public PorvexFixture {
+protected:
+    void SetUp() override
+    {
+        PorvexFixture::SetUp();
+        static int counter = 0;
+        wchar_t pipeName[80];
+        std::swprintf(pipeName, 80, L"\\\\.\\pipe\\PorvexTransmitTest_%lu_%d", GetCurrentProcessId(), counter++);
+        porvex->Port = CreateNamedPipeW(pipeName, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
+                                        1 << 20, 1 << 20, 0, nullptr);
+        ASSERT_NE(porvex->Port, INVALID_HANDLE_VALUE);
+        line = CreateFileW(pipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(line, INVALID_HANDLE_VALUE);
+        porvex->ProtocolStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        porvex->ControlRing.Event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        porvex->ResponseRing.Event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        protocol.AckTimeoutMs = 100;
+        protocol.HandshakeTimeoutMs = 300;
+    }
+    void TearDown() override
+    {
+        CloseHandle(line);
+        CloseHandle(porvex->Port);
+        porvex->Port = INVALID_HANDLE_VALUE;
+        PorvexFixture::TearDown();
+    }
+
+    uint32_t PostData(uint16_t id)
+    {
+        uint16_t frame[4 + 6] = {0, 0, 0, 0, 0, id, 1, 2, 3};
+        LinkSlot descriptor = {};
+        BuildDataFrame(descriptor, id, frame, 4);
+        return PostTransmit(parent, descriptor, frame);
+    }
+    // The message ids of the frames written since the last call.
+    std::vector<uint16_t> Written()
+    {
+        std::vector<uint16_t> ids;
+        DWORD available = 0;
+        while (PeekNamedPipe(line, nullptr, 0, nullptr, &available, nullptr) && available >= 10) {
+            uint8_t header[10];
+            DWORD got = 0;
+            ReadFile(line, header, 10, &got, nullptr);
+            uint16_t count = ReadWordLE(header + 4);
+            if (count) {
+                std::vector<uint8_t> rest(2 * count + 2);
+                ReadFile(line, rest.data(), static_cast<DWORD>(rest.size()), &got, nullptr);
+            }
+            ids.push_back(ReadWordLE(header + 2));
+        }
+        return ids;
+    }
+    void Answer(uint16_t id, uint32_t kind)
+    {
+        std::vector<uint8_t> bytes = ControlBytes(id, kind);
+        porvex->ParseReceived(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        porvex->HandleResponses();
+    }
+
+    HANDLE line = INVALID_HANDLE_VALUE;
+};
+
+using Ids = std::vector<uint16_t>;
+
+TEST_F(TransmitPath, WithoutHandshakeEveryFrameIsWrittenAndConsumed)
+{
+    protocol.FramePauseMs = 20;
+    SetProtocol(0, 0, 5);
+    PostData(1), PostData(2), PostData(3);
+    DWORD start = GetTickCount();
+    porvex->TransmitPending();
+    EXPECT_GE(GetTickCount() - start, 55u);  // a pause after every frame
+    EXPECT_EQ(Written(), (Ids{1, 2, 3}));
+    EXPECT_EQ(PeekTransmit(porvex->Link), nullptr);
+    EXPECT_EQ(porvex->Handshake.AwaitedSequence(), 0u);
+    std::vector<LinkSlot> log = Logged();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].Sequence, 2001u);
+    EXPECT_EQ(log[2].Sequence, 2003u);
+    EXPECT_EQ(log[0].Flags, SLOT_READY | SLOT_FROM_CHILD);
+    EXPECT_LE(log[0].StartTicks, log[0].EndTicks);
+}
+
+TEST_F(TransmitPath, NoRetriesMeansNothingIsAwaited)
+{
+    for (uint32_t mode = 1; mode <= 3; ++mode) {
+        SetProtocol(1, mode, 0);
+        PostData(static_cast<uint16_t>(mode));
+        porvex->TransmitPending();
+        EXPECT_EQ(porvex->Handshake.AwaitedSequence(), 0u);
+        EXPECT_EQ(Written(), (Ids{static_cast<uint16_t>(mode)}));
+    }
+}
+
+// An unanswered frame is written Retries + 2 times, then dropped; the next
+// record follows at once.
+TEST_F(TransmitPath, UnansweredFrameIsRetriedThenDropped)
+{
+    SetProtocol(1, 1, 3);
+    uint32_t first = PostData(40);
+    PostData(41);
+    porvex->TransmitPending();
+    EXPECT_EQ(porvex->Handshake.AwaitedSequence(), first);
+    EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 40);
+    EXPECT_EQ(porvex->Handshake.TriesLeft, 4);
+    EXPECT_EQ(porvex->Handshake.WaitTimeoutMs, 100u);
+    for (int i = 0; i < 4; ++i)
+        porvex->OnWaitTimeout();
+    EXPECT_EQ(Written(), (Ids{40, 40, 40, 40, 40}));
+    porvex->OnWaitTimeout();  // gives up
+    EXPECT_EQ(Written(), (Ids{41}));
+    EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 41);
+    std::vector<LinkSlot> log = Logged();
+    ASSERT_EQ(log.size(), 6u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(log[i].Sequence, first);
+}
+
+TEST_F(TransmitPath, AckCompletesUnderModeOne)
+{
+    SetProtocol(1, 1, 3);
+    PostData(50);
+    PostData(51);
+    porvex->TransmitPending();
+    Answer(50, ACK);
+    EXPECT_EQ(Written(), (Ids{50, 51}));
+    EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 51);
+}
+
+TEST_F(TransmitPath, ModeTwoWaitsForTheAnswerAfterTheAck)
+{
+    SetProtocol(1, 2, 1);
+    PostData(60);
+    PostData(61);
+    PostData(62);
+    porvex->TransmitPending();
+    Answer(60, ACK);
+    EXPECT_EQ(porvex->Handshake.WaitTimeoutMs, 300u);
+    EXPECT_EQ(porvex->Handshake.TriesLeft, 0);
+    EXPECT_EQ(Written(), (Ids{60}));
+    porvex->OnWaitTimeout();  // no answer: dropped without a retransmission
+    EXPECT_EQ(Written(), (Ids{61}));
+    Answer(61, ACK);
+    Answer(61, ACCEPT);  // completes; the next record is written
+    EXPECT_EQ(Written(), (Ids{62}));
+    EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 62);
+}
+
+TEST_F(TransmitPath, NackTakesARetryWithoutWriting)
+{
+    SetProtocol(1, 1, 1);
+    uint32_t sequence = PostData(70);
+    porvex->TransmitPending();
+    EXPECT_EQ(porvex->Handshake.TriesLeft, 2);
+    Answer(70, NACK);
+    EXPECT_EQ(porvex->Handshake.TriesLeft, 1);
+    Answer(70, NACK);
+    Answer(70, NACK);
+    EXPECT_EQ(porvex->Handshake.TriesLeft, 0);
+    EXPECT_EQ(porvex->Handshake.AwaitedSequence(), sequence);
+    EXPECT_EQ(Written(), (Ids{70}));
+
+    // A response for another sequence is consumed and ignored.
+    LinkSlot other = {};
+    BuildControlFrame(other, 70, ACK);
+    other.Sequence = sequence + 1;
+    porvex->ResponseRing.Queue(other, nullptr);
+    porvex->HandleResponses();
+    EXPECT_EQ(porvex->ResponseRing.Peek(), nullptr);
+    EXPECT_EQ(porvex->Handshake.AwaitedSequence(), sequence);
+}
+
+TEST_F(TransmitPath, AutomaticAckIsDelayedAndLoggedWithTheAnsweredSequence)
+{
+    protocol.AckDelayMs = 40;
+    SetProtocol(1, 0, 0);
+    std::vector<uint8_t> data = DataBytes(80, 3);
+    porvex->ParseReceived(data.data(), static_cast<uint32_t>(data.size()), false);
+    uint32_t received = Received()[0].Sequence;
+    DWORD start = GetTickCount();
+    porvex->WriteControlFrames();
+    EXPECT_GE(GetTickCount() - start, 35u);
+    EXPECT_EQ(Written(), (Ids{80}));
+    std::vector<LinkSlot> log = Logged();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Sequence, received);
+    EXPECT_EQ(log[0].Kind, static_cast<uint32_t>(ACK));
+    EXPECT_EQ(porvex->ControlRing.Peek(), nullptr);
+}
+
+// Mode three ends the hand-shake with Porvex's own ACK of the answer.
+TEST_F(TransmitPath, ModeThreeEndsWithOurAckOfTheAnswer)
+{
+    SetProtocol(1, 3, 1);
+    uint32_t sequence = PostData(90);
+    PostData(91);
+    porvex->TransmitPending();
+    porvex->TicksPerChar = 0;
+    Answer(90, ACK);
+    EXPECT_EQ(porvex->Handshake.Phase, 1u);
+    // The answer asks for an ACK; the reader queues it with our sequence.
+    std::vector<uint8_t> accept = ControlBytes(90, ACCEPT);
+    porvex->ParseReceived(accept.data(), static_cast<uint32_t>(accept.size()), false);
+    porvex->HandleResponses();
+    EXPECT_EQ(porvex->Handshake.Phase, 2u);
+    EXPECT_EQ(porvex->Handshake.AwaitedSequence(), sequence);
+    porvex->WriteControlFrames();
+    EXPECT_EQ(Written(), (Ids{90, 90, 91}));  // frame, our ACK, the next frame
+    EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 91);
+}
+
+TEST_F(TransmitPath, StopDuringAPacedWriteEndsItUnlogged)
+{
+    SetProtocol(0, 0, 0);
+    porvex->TicksPerChar = porvex->Link.Header.TicksPerSecond;  // a second per character
+    PostData(99);
+    HANDLE stop = porvex->ProtocolStopEvent;
+    HANDLE setter = CreateThread(
+        nullptr, 0, [](void* event) -> DWORD { Sleep(100); SetEvent(static_cast<HANDLE>(event)); return 0; }, stop, 0,
+        nullptr);
+    DWORD start = GetTickCount();
+    porvex->TransmitPending();
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    EXPECT_TRUE(Logged().empty());
+    EXPECT_NE(PeekTransmit(porvex->Link), nullptr);  // stays for a later attempt
+    EXPECT_EQ(WaitForSingleObject(stop, 0), WAIT_OBJECT_0);  // set again for the thread's wait
+    WaitForSingleObject(setter, INFINITE);
+    CloseHandle(setter);
+}
+
+}  // namespace
