@@ -133,6 +133,9 @@ public:
 private:
     // The cell of the column in the selected row, or null with error code 1.
     const std::string* Lookup(const std::string& column);
+    // Reads a number from the cell of the column with the scanner.
+    template <typename Out, typename Scanner>
+    int GetNumber(const std::string& column, Out* out, Scanner scanner);
     // 1 a line, 0 the end of the file, -1 a failed read.
     int ReadNonEmptyLine(std::string& line);
 
