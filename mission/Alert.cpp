@@ -8,8 +8,10 @@
 #include "mission/AlertDatabase.h"
 #include "mission/DBArchiver.h"
 #include "mission/MissionText.h"
+#include "mission/RecordEdits.h"
 #include "mission/TableReading.h"
 #include "mission/WaypointDatabase.h"
+#include "resources/resource.h"
 
 namespace
 {
@@ -31,9 +33,9 @@ bool IsOneOf(const AlertType* type, std::initializer_list<const AlertType*> type
     return type && std::find(types.begin(), types.end(), type) != types.end();
 }
 
-ValidationResponse TypeCheck(bool accepted, const char* message)
+ValidationResponse TypeCheck(bool accepted, unsigned textId)
 {
-    return accepted ? Valid1() : InvalidResponse(message);
+    return accepted ? Valid1() : InvalidResponse(textId);
 }
 
 const std::string& Column(const AlertField& field)
@@ -61,23 +63,23 @@ int WriteDistanceCells(DBArchiver& archiver, const AlertField& value, const Aler
     return result;
 }
 
-const DistanceCellMessages AlertDistanceMessages = {"Invalid alert distance.", "Invalid alert distance units.",
-                                                    "Invalid alert distance units."};
+const DistanceCellMessages AlertDistanceMessages = {IDS_ALERT_INVALID_DISTANCE, IDS_ALERT_INVALID_DISTANCE_UNITS,
+                                                    IDS_ALERT_INVALID_DISTANCE_UNITS};
 
-std::string UndefinedWaypoint(unsigned waypoint)
+ValidationResponse UndefinedWaypoint(unsigned waypoint)
 {
-    return FormatMissionText("Can not add undefined waypoint (%03u).", waypoint);
+    return InvalidResponse(FormatMissionMessage(IDS_MISSION_UNDEFINED_WAYPOINT, waypoint));
 }
 
 // Reads a waypoint cell and hands the number to the setter. An empty cell is
 // fine; other read failures give unreadable.
-ValidationResponse ReadWaypointCell(DBUnarchiver& unarchiver, unsigned index, const char* unreadable,
+ValidationResponse ReadWaypointCell(DBUnarchiver& unarchiver, unsigned index, unsigned unreadableTextId,
                                     const std::function<int(unsigned)>& setter)
 {
     unsigned waypoint = 0;
     if (!unarchiver.GetUInt(WaypointColumn(index), &waypoint))
-        return FailedOtherThanMissing(unarchiver) ? InvalidResponse(unreadable) : Valid1();
-    return setter(waypoint) ? Valid1() : InvalidResponse(UndefinedWaypoint(waypoint));
+        return FailedOtherThanMissing(unarchiver) ? InvalidResponse(unreadableTextId) : Valid1();
+    return setter(waypoint) ? Valid1() : UndefinedWaypoint(waypoint);
 }
 
 template <typename Vocabulary>
@@ -90,16 +92,37 @@ const Vocabulary* FindIn(const Vocabulary& anchor, const std::string& text)
 // cell or an unknown text gives the message.
 template <typename Vocabulary, typename Setter>
 ValidationResponse ReadConstantCell(DBUnarchiver& unarchiver, const AlertField& field, const Vocabulary& anchor,
-                                    const char* message, Setter setter)
+                                    unsigned textId, Setter setter)
 {
     std::string text;
     if (!unarchiver.GetString(Column(field), text))
-        return FailedOtherThanMissing(unarchiver) ? InvalidResponse(message) : Valid1();
+        return FailedOtherThanMissing(unarchiver) ? InvalidResponse(textId) : Valid1();
     const Vocabulary* constant = FindIn(anchor, text);
     if (!constant)
-        return InvalidResponse(message);
+        return InvalidResponse(textId);
     setter(constant);
     return Valid1();
+}
+
+// The other alert as the class of the alert when both are of the same class
+// and their Alert parts are equal, else null.
+template <typename Class>
+const Class* SameClassEqualBase(const Class& alert, const Alert& other)
+{
+    return alert.Alert::IsEqual(other) && typeid(other) == typeid(alert) ? static_cast<const Class*>(&other)
+                                                                         : nullptr;
+}
+
+// Assign of every class: nothing on self-assignment; otherwise the class's
+// copy assignment (Alert::operator=, which keeps the waypoint database and the
+// owner, then the class's own fields) and Alert::Update.
+template <typename Class>
+void AssignAlert(Class& alert, const Class& other)
+{
+    if (&alert == &other)
+        return;
+    alert = other;
+    alert.Update();
 }
 
 } // namespace
@@ -181,7 +204,7 @@ ValidationResponse Alert::Unarchive(DBUnarchiver& unarchiver)
     if (unarchiver.GetString(Column(AlertField::Name), name) && !SetName(name))
         response.Merge(ValidateName(name));
 
-    response.Merge(ReadConstantCell(unarchiver, AlertField::Mode, AlertMode::Disabled, "Invalid alert mode.",
+    response.Merge(ReadConstantCell(unarchiver, AlertField::Mode, AlertMode::Disabled, IDS_ALERT_INVALID_MODE,
                                     [this](const AlertMode* mode) { SetMode(mode); }));
 
     std::string text;
@@ -190,7 +213,7 @@ ValidationResponse Alert::Unarchive(DBUnarchiver& unarchiver)
     if (type)
         m_Type = type;
     else
-        response.Merge(InvalidResponse("Invalid alert type."));
+        response.Merge(InvalidResponse(IDS_ALERT_INVALID_TYPE));
     return response;
 }
 
@@ -215,11 +238,7 @@ void Alert::Update()
 
 int Alert::SetMode(const AlertMode* mode)
 {
-    if (!mode || !ValidateMode(mode).IsValid())
-        return 0;
-    m_Mode = mode;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_Mode, mode, mode && ValidateMode(mode).IsValid()));
 }
 
 int Alert::SetName(const char* name)
@@ -257,6 +276,13 @@ int Alert::WaypointExists(unsigned waypoint) const
     return m_Waypoints && m_Waypoints->WaypointExists(waypoint) ? 1 : 0;
 }
 
+int Alert::Updated(int changed)
+{
+    if (changed)
+        Update();
+    return changed;
+}
+
 // --- AlertArea -------------------------------------------------------------
 
 const AlertAreaMode* const AlertArea::DefaultAreaMode = &AlertAreaMode::Inside;
@@ -273,16 +299,14 @@ ValidationResponse AlertArea::Validate() const
     ValidationResponse response = Alert::Validate();
     if (m_Waypoints.size() < 3)
         response.Merge(InvalidResponse(
-            FormatMissionText("%s alert requires at least %d waypoints.", GetType()->GetName().c_str(), 3)));
+            FormatMissionMessage(IDS_ALERT_AREA_TOO_FEW_WAYPOINTS, GetType()->GetName().c_str(), 3)));
     return response;
 }
 
 int AlertArea::IsEqual(const Alert& other) const
 {
-    if (!Alert::IsEqual(other) || typeid(other) != typeid(*this))
-        return 0;
-    const auto& area = static_cast<const AlertArea&>(other);
-    return m_AreaMode == area.m_AreaMode && m_Waypoints == area.m_Waypoints ? 1 : 0;
+    const AlertArea* area = SameClassEqualBase(*this, other);
+    return area && m_AreaMode == area->m_AreaMode && m_Waypoints == area->m_Waypoints ? 1 : 0;
 }
 
 int AlertArea::Archive(DBArchiver& archiver) const
@@ -308,7 +332,7 @@ ValidationResponse AlertArea::Unarchive(DBUnarchiver& unarchiver)
 {
     ValidationResponse response = Alert::Unarchive(unarchiver);
     response.Merge(ReadConstantCell(unarchiver, AlertField::AreaMode, AlertAreaMode::Inside,
-                                    "Invalid area alert mode.",
+                                    IDS_ALERT_INVALID_AREA_MODE,
                                     [this](const AlertAreaMode* areaMode) { SetAreaMode(areaMode); }));
     for (unsigned index = 1; index <= MaxAreaAlertWaypoints; ++index)
     {
@@ -316,7 +340,7 @@ ValidationResponse AlertArea::Unarchive(DBUnarchiver& unarchiver)
         if (!unarchiver.GetUInt(WaypointColumn(index), &waypoint))
             break;
         if (!AppendWaypoint(waypoint))
-            response.Merge(InvalidResponse(UndefinedWaypoint(waypoint)));
+            response.Merge(UndefinedWaypoint(waypoint));
     }
     return response;
 }
@@ -333,12 +357,7 @@ unsigned AlertArea::GetReferenceWaypoint() const
 
 void AlertArea::Assign(const AlertArea& other)
 {
-    if (this == &other)
-        return;
-    Alert::operator=(other);
-    m_AreaMode = other.m_AreaMode;
-    m_Waypoints = other.m_Waypoints;
-    Update();
+    AssignAlert(*this, other);
 }
 
 unsigned AlertArea::GetWaypoint(unsigned index) const
@@ -358,29 +377,19 @@ int AlertArea::PrependWaypoint(unsigned waypoint)
 
 int AlertArea::InsertWaypoint(unsigned waypoint, unsigned index)
 {
-    if (index > m_Waypoints.size() || !CanAddWaypoint() || !WaypointExists(waypoint))
-        return 0;
-    m_Waypoints.insert(m_Waypoints.begin() + index, waypoint);
-    Update();
-    return 1;
+    return Updated(InsertListedWaypoint(m_Waypoints, MaxAreaAlertWaypoints, waypoint, index,
+                                        [this](unsigned number) { return WaypointExists(number); }));
 }
 
 int AlertArea::SetWaypoint(unsigned waypoint, unsigned index)
 {
-    if (index >= m_Waypoints.size() || !WaypointExists(waypoint))
-        return 0;
-    m_Waypoints[index] = waypoint;
-    Update();
-    return 1;
+    return Updated(
+        SetListedWaypoint(m_Waypoints, waypoint, index, [this](unsigned number) { return WaypointExists(number); }));
 }
 
 int AlertArea::RemoveWaypointAt(unsigned index)
 {
-    if (index >= m_Waypoints.size())
-        return 0;
-    m_Waypoints.erase(m_Waypoints.begin() + index);
-    Update();
-    return 1;
+    return Updated(RemoveListedWaypoint(m_Waypoints, index));
 }
 
 int AlertArea::RemoveFirstWaypoint()
@@ -395,11 +404,7 @@ int AlertArea::RemoveLastWaypoint()
 
 int AlertArea::SetAreaMode(const AlertAreaMode* areaMode)
 {
-    if (!areaMode || !ValidateAreaMode(areaMode).IsValid())
-        return 0;
-    m_AreaMode = areaMode;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_AreaMode, areaMode, areaMode && ValidateAreaMode(areaMode).IsValid()));
 }
 
 ValidationResponse AlertArea::ValidateAreaMode(const AlertAreaMode*)
@@ -409,7 +414,7 @@ ValidationResponse AlertArea::ValidateAreaMode(const AlertAreaMode*)
 
 ValidationResponse AlertArea::ValidateWaypointList(const std::vector<unsigned>& list)
 {
-    return list.size() > MaxAreaAlertWaypoints ? InvalidResponse("Area list is too long") : Valid1();
+    return list.size() > MaxAreaAlertWaypoints ? InvalidResponse(IDS_ALERT_AREA_LIST_TOO_LONG) : Valid1();
 }
 
 // --- AlertCircle -----------------------------------------------------------
@@ -431,16 +436,14 @@ ValidationResponse AlertCircle::Validate() const
     ValidationResponse response = Alert::Validate();
     if (!ValidateWaypoint(m_Centre, 0).IsValid())
         response.Merge(
-            InvalidResponse(FormatMissionText("%s alert requires a waypoint.", GetType()->GetName().c_str())));
+            InvalidResponse(FormatMissionMessage(IDS_ALERT_NEEDS_WAYPOINT, GetType()->GetName().c_str())));
     return response;
 }
 
 int AlertCircle::IsEqual(const Alert& other) const
 {
-    if (!Alert::IsEqual(other) || typeid(other) != typeid(*this))
-        return 0;
-    const auto& circle = static_cast<const AlertCircle&>(other);
-    return m_Radius.IsEqual(circle.m_Radius) && m_Centre == circle.m_Centre ? 1 : 0;
+    const AlertCircle* circle = SameClassEqualBase(*this, other);
+    return circle && m_Radius.IsEqual(circle->m_Radius) && m_Centre == circle->m_Centre ? 1 : 0;
 }
 
 int AlertCircle::Archive(DBArchiver& archiver) const
@@ -465,7 +468,7 @@ int AlertCircle::UsesWaypoint(unsigned waypoint) const
 ValidationResponse AlertCircle::Unarchive(DBUnarchiver& unarchiver)
 {
     ValidationResponse response = Alert::Unarchive(unarchiver);
-    response.Merge(ReadWaypointCell(unarchiver, 1, "Invalid waypoint.",
+    response.Merge(ReadWaypointCell(unarchiver, 1, IDS_ALERT_INVALID_WAYPOINT,
                                     [this](unsigned waypoint) { return SetWaypoint(waypoint); }));
     response.Merge(ReadDistanceCells(unarchiver, Column(AlertField::Distance), Column(AlertField::DistanceUnits),
                                      m_Radius, AlertDistanceMessages));
@@ -479,30 +482,17 @@ unsigned AlertCircle::GetReferenceWaypoint() const
 
 void AlertCircle::Assign(const AlertCircle& other)
 {
-    if (this == &other)
-        return;
-    Alert::operator=(other);
-    m_Radius = other.m_Radius;
-    m_Centre = other.m_Centre;
-    Update();
+    AssignAlert(*this, other);
 }
 
 int AlertCircle::SetWaypoint(unsigned waypoint)
 {
-    if (!WaypointExists(waypoint))
-        return 0;
-    m_Centre = waypoint;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_Centre, waypoint, WaypointExists(waypoint)));
 }
 
 int AlertCircle::SetDistance(const Distance& radius)
 {
-    if (!ValidateDistance(radius).IsValid())
-        return 0;
-    m_Radius = radius;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_Radius, radius, ValidateDistance(radius).IsValid()));
 }
 
 ValidationResponse AlertCircle::ValidateDistance(const Distance& radius)
@@ -513,13 +503,13 @@ ValidationResponse AlertCircle::ValidateDistance(const Distance& radius)
 ValidationResponse AlertCircle::ValidateWaypoint(unsigned waypoint, int allowZero)
 {
     const bool accepted = (waypoint == 0 && allowZero == 1) || IsWaypointNumber(waypoint);
-    return accepted ? Valid1() : InvalidResponse("Waypoint number is invalid");
+    return accepted ? Valid1() : InvalidResponse(IDS_ALERT_WAYPOINT_NUMBER_INVALID);
 }
 
 ValidationResponse AlertCircle::CheckType(const AlertType* type)
 {
     return TypeCheck(IsOneOf(type, {&AlertType::Hazard, &AlertType::Anchor}),
-                     "Type is not compatible with AlertCircle");
+                     IDS_ALERT_TYPE_NOT_CIRCLE);
 }
 
 // --- AlertLine -------------------------------------------------------------
@@ -543,9 +533,8 @@ ValidationResponse AlertLine::Validate() const
 
 int AlertLine::IsEqual(const Alert& other) const
 {
-    if (!Alert::IsEqual(other) || typeid(other) != typeid(*this))
-        return 0;
-    return IsEqualLine(static_cast<const AlertLine&>(other));
+    const AlertLine* line = SameClassEqualBase(*this, other);
+    return line && IsEqualLine(*line) ? 1 : 0;
 }
 
 int AlertLine::Archive(DBArchiver& archiver) const
@@ -579,48 +568,36 @@ unsigned AlertLine::GetReferenceWaypoint() const
 
 void AlertLine::Assign(const AlertLine& other)
 {
-    if (this == &other)
-        return;
-    Alert::operator=(other);
-    CopyLine(other);
-    Update();
+    AssignAlert(*this, other);
 }
 
 int AlertLine::SetFirstWaypoint(unsigned waypoint)
 {
-    if (!WaypointExists(waypoint))
-        return 0;
-    m_First = waypoint;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_First, waypoint, WaypointExists(waypoint)));
 }
 
 int AlertLine::SetSecondWaypoint(unsigned waypoint)
 {
-    if (!WaypointExists(waypoint))
-        return 0;
-    m_Second = waypoint;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_Second, waypoint, WaypointExists(waypoint)));
 }
 
 ValidationResponse AlertLine::ValidateWaypoint(unsigned waypoint, int allowZero) const
 {
     const bool accepted = (waypoint == 0 && allowZero == 1) || WaypointExists(waypoint);
-    return accepted ? Valid1() : InvalidResponse("Waypoint number is invalid");
+    return accepted ? Valid1() : InvalidResponse(IDS_ALERT_WAYPOINT_NUMBER_INVALID);
 }
 
 ValidationResponse AlertLine::CheckType(const AlertType* type)
 {
     return TypeCheck(IsOneOf(type, {&AlertType::PhaseLine, &AlertType::BoundaryLine}),
-                     "Type is not compatible with AlertLine");
+                     IDS_ALERT_TYPE_NOT_LINE);
 }
 
 ValidationResponse AlertLine::ValidateLine() const
 {
     if (ValidateWaypoint(m_First, 0).IsValid() && ValidateWaypoint(m_Second, 0).IsValid())
         return Valid1();
-    return InvalidResponse(FormatMissionText("%s alert requires two waypoints.", GetType()->GetName().c_str()));
+    return InvalidResponse(FormatMissionMessage(IDS_ALERT_NEEDS_TWO_WAYPOINTS, GetType()->GetName().c_str()));
 }
 
 int AlertLine::IsEqualLine(const AlertLine& other) const
@@ -640,17 +617,11 @@ int AlertLine::ArchiveLine(DBArchiver& archiver) const
 
 ValidationResponse AlertLine::UnarchiveLine(DBUnarchiver& unarchiver)
 {
-    ValidationResponse response = ReadWaypointCell(unarchiver, 1, "First waypoint invalid.",
+    ValidationResponse response = ReadWaypointCell(unarchiver, 1, IDS_ALERT_INVALID_FIRST_WAYPOINT,
                                                    [this](unsigned waypoint) { return SetFirstWaypoint(waypoint); });
-    response.Merge(ReadWaypointCell(unarchiver, 2, "Second waypoint invalid.",
+    response.Merge(ReadWaypointCell(unarchiver, 2, IDS_ALERT_INVALID_SECOND_WAYPOINT,
                                     [this](unsigned waypoint) { return SetSecondWaypoint(waypoint); }));
     return response;
-}
-
-void AlertLine::CopyLine(const AlertLine& other)
-{
-    m_First = other.m_First;
-    m_Second = other.m_Second;
 }
 
 // --- AlertRectangle --------------------------------------------------------
@@ -703,7 +674,7 @@ ValidationResponse AlertRectangle::Unarchive(DBUnarchiver& unarchiver)
 {
     ValidationResponse response = AlertLine::Unarchive(unarchiver);
     response.Merge(ReadConstantCell(unarchiver, AlertField::CalcType, NavigationComputation::RhumbLine,
-                                    "Invalid alert calculation type.",
+                                    IDS_ALERT_INVALID_CALC_TYPE,
                                     [this](const NavigationComputation* calc) { SetCalcType(calc); }));
     response.Merge(ReadDistanceCells(unarchiver, Column(AlertField::Distance), Column(AlertField::DistanceUnits),
                                      m_Distance, AlertDistanceMessages));
@@ -712,29 +683,17 @@ ValidationResponse AlertRectangle::Unarchive(DBUnarchiver& unarchiver)
 
 void AlertRectangle::Assign(const AlertRectangle& other)
 {
-    if (this == &other)
-        return;
-    m_CalcType = other.m_CalcType;
-    m_Distance = other.m_Distance;
-    AlertLine::Assign(other);
+    AssignAlert(*this, other);
 }
 
 int AlertRectangle::SetCalcType(const NavigationComputation* calc)
 {
-    if (!calc || !ValidateCalcType(calc).IsValid())
-        return 0;
-    m_CalcType = calc;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_CalcType, calc, calc && ValidateCalcType(calc).IsValid()));
 }
 
 int AlertRectangle::SetDistance(const Distance& distance)
 {
-    if (!ValidateDistance(distance).IsValid())
-        return 0;
-    m_Distance = distance;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_Distance, distance, ValidateDistance(distance).IsValid()));
 }
 
 ValidationResponse AlertRectangle::ValidateCalcType(const NavigationComputation*)
@@ -750,7 +709,7 @@ ValidationResponse AlertRectangle::ValidateDistance(const Distance& distance)
 ValidationResponse AlertRectangle::CheckType(const AlertType* type)
 {
     return TypeCheck(IsOneOf(type, {&AlertType::Corridor, &AlertType::BufferZone}),
-                     "Type is incompatible with AlertRectangle");
+                     IDS_ALERT_TYPE_NOT_RECTANGLE);
 }
 
 // --- AlertPosition ---------------------------------------------------------
@@ -775,9 +734,8 @@ ValidationResponse AlertPosition::Validate() const
 
 int AlertPosition::IsEqual(const Alert& other) const
 {
-    if (!Alert::IsEqual(other) || typeid(other) != typeid(*this))
-        return 0;
-    return m_ErrorLimit.IsEqual(static_cast<const AlertPosition&>(other).m_ErrorLimit);
+    const AlertPosition* position = SameClassEqualBase(*this, other);
+    return position ? m_ErrorLimit.IsEqual(position->m_ErrorLimit) : 0;
 }
 
 int AlertPosition::Archive(DBArchiver& archiver) const
@@ -802,8 +760,8 @@ ValidationResponse AlertPosition::Unarchive(DBUnarchiver& unarchiver)
     ValidationResponse response = Alert::Unarchive(unarchiver);
     response.Merge(ReadDistanceCells(unarchiver, Column(AlertField::ErrorLimit), Column(AlertField::ErrorUnits),
                                      m_ErrorLimit,
-                                     {"Invalid error limit.", "Invalid error limit units.",
-                                      "Invalid error limit units."}));
+                                     {IDS_ALERT_INVALID_ERROR_LIMIT, IDS_ALERT_INVALID_ERROR_LIMIT_UNITS,
+                                      IDS_ALERT_INVALID_ERROR_LIMIT_UNITS}));
     return response;
 }
 
@@ -819,20 +777,12 @@ unsigned AlertPosition::GetReferenceWaypoint() const
 
 void AlertPosition::Assign(const AlertPosition& other)
 {
-    if (this == &other)
-        return;
-    Alert::operator=(other);
-    m_ErrorLimit = other.m_ErrorLimit;
-    Update();
+    AssignAlert(*this, other);
 }
 
 int AlertPosition::SetErrorLimit(const Distance& errorLimit)
 {
-    if (!ValidateErrorLimit(errorLimit).IsValid())
-        return 0;
-    m_ErrorLimit = errorLimit;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_ErrorLimit, errorLimit, ValidateErrorLimit(errorLimit).IsValid()));
 }
 
 ValidationResponse AlertPosition::ValidateErrorLimit(const Distance& errorLimit)
@@ -844,7 +794,7 @@ ValidationResponse AlertPosition::CheckType(const AlertType* type)
 {
     return TypeCheck(IsOneOf(type, {&AlertType::PositionError1D, &AlertType::PositionError2D,
                                     &AlertType::PositionError3D}),
-                     "Type is not compatible with AlertPosition");
+                     IDS_ALERT_TYPE_NOT_POSITION);
 }
 
 // --- AlertTime -------------------------------------------------------------
@@ -873,10 +823,8 @@ ValidationResponse AlertTime::Validate() const
 
 int AlertTime::IsEqual(const Alert& other) const
 {
-    if (!Alert::IsEqual(other) || typeid(other) != typeid(*this))
-        return 0;
-    const auto& time = static_cast<const AlertTime&>(other);
-    return m_Remark == time.m_Remark && m_DateTime == time.m_DateTime ? 1 : 0;
+    const AlertTime* time = SameClassEqualBase(*this, other);
+    return time && m_Remark == time->m_Remark && m_DateTime == time->m_DateTime ? 1 : 0;
 }
 
 int AlertTime::Archive(DBArchiver& archiver) const
@@ -900,7 +848,7 @@ int AlertTime::UsesWaypoint(unsigned) const
 
 ValidationResponse AlertTime::ValidateType(const AlertType* type) const
 {
-    return TypeCheck(type == &AlertType::TimeDate, "Type is incompatible with AlertTime");
+    return TypeCheck(type == &AlertType::TimeDate, IDS_ALERT_TYPE_NOT_TIME);
 }
 
 ValidationResponse AlertTime::Unarchive(DBUnarchiver& unarchiver)
@@ -913,7 +861,7 @@ ValidationResponse AlertTime::Unarchive(DBUnarchiver& unarchiver)
             response.Merge(ValidateRemark(remark));
     }
     else if (FailedOtherThanMissing(unarchiver))
-        response.Merge(InvalidResponse("Invalid Remark."));
+        response.Merge(InvalidResponse(IDS_ALERT_INVALID_REMARK));
 
     ZuluDateTime dateTime(DefaultDateTime);
     const int dateRead = unarchiver.GetDate(Column(AlertField::Date), dateTime);
@@ -921,7 +869,7 @@ ValidationResponse AlertTime::Unarchive(DBUnarchiver& unarchiver)
     if (dateRead && timeRead)
         SetDateTime(dateTime);
     else
-        response.Merge(InvalidResponse("Invalid Date/Time."));
+        response.Merge(InvalidResponse(IDS_ALERT_INVALID_DATE_TIME));
     return response;
 }
 
@@ -937,35 +885,22 @@ unsigned AlertTime::GetReferenceWaypoint() const
 
 void AlertTime::Assign(const AlertTime& other)
 {
-    if (this == &other)
-        return;
-    Alert::operator=(other);
-    m_Remark = other.m_Remark;
-    m_DateTime = other.m_DateTime;
-    Update();
+    AssignAlert(*this, other);
 }
 
 int AlertTime::SetRemark(const std::string& remark)
 {
-    if (!ValidateRemark(remark).IsValid())
-        return 0;
-    m_Remark = remark;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_Remark, remark, ValidateRemark(remark).IsValid()));
 }
 
 int AlertTime::SetDateTime(const ZuluDateTime& dateTime)
 {
-    if (!ValidateDateTime(dateTime).IsValid())
-        return 0;
-    m_DateTime = dateTime;
-    Update();
-    return 1;
+    return Updated(StoreChecked(m_DateTime, dateTime, ValidateDateTime(dateTime).IsValid()));
 }
 
 ValidationResponse AlertTime::ValidateRemark(const std::string& remark)
 {
-    return ValidateMissionRemark(remark, "Remark is longer than 40 characters.");
+    return ValidateMissionRemark(remark, IDS_ALERT_REMARK_TOO_LONG);
 }
 
 ValidationResponse AlertTime::ValidateDateTime(const ZuluDateTime& dateTime)

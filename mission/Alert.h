@@ -68,6 +68,8 @@ protected:
           AlertDatabase* owner);
 
     int WaypointExists(unsigned waypoint) const;
+    // Updates after an accepted edit; passes its result on.
+    int Updated(int changed);
     // Only AlertDatabase::ChangeAlertType and reading a row change the type.
     void SetTypeDirect(const AlertType* type) { m_Type = type; }
     friend class AlertDatabase;
@@ -189,7 +191,6 @@ protected:
     int IsEqualLine(const AlertLine& other) const;
     int ArchiveLine(DBArchiver& archiver) const;
     ValidationResponse UnarchiveLine(DBUnarchiver& unarchiver);
-    void CopyLine(const AlertLine& other);
 
 private:
     unsigned m_First;

@@ -7,6 +7,7 @@
 #include "mission/MissionText.h"
 #include "mission/TableReading.h"
 #include "mission/WaypointDatabase.h"
+#include "resources/resource.h"
 
 namespace
 {
@@ -34,14 +35,8 @@ bool ShareClass(const AlertType* a, const AlertType* b)
 
 } // namespace
 
-AlertDatabase::AlertDatabase(WaypointDatabase* waypoints) : m_Cursor(MaxAlerts, 1), m_Waypoints(waypoints)
+AlertDatabase::AlertDatabase(WaypointDatabase* waypoints) : m_Waypoints(waypoints)
 {
-}
-
-AlertDatabase::~AlertDatabase()
-{
-    m_Observers.Clear();
-    m_Alerts.Clear();
 }
 
 ValidationResponse AlertDatabase::Validate() const
@@ -50,18 +45,16 @@ ValidationResponse AlertDatabase::Validate() const
     unsigned enabledAreas = 0;
     for (unsigned n = 1; n <= MaxAlerts; ++n)
     {
-        const Alert* alert = m_Alerts.Get(n);
+        const Alert* alert = m_Records.Get(n);
         if (!alert)
             continue;
-        ValidationResponse part = alert->Validate();
-        part.PrefixMessages(FormatMissionText("ALERT %02u: ", n));
-        response.Merge(part);
+        MergeNumbered(response, alert->Validate(), IDS_ALERT_PREFIX, n);
         if (alert->GetType() == &AlertType::Area && alert->GetMode() == &AlertMode::Enabled)
             ++enabledAreas;
     }
     if (enabledAreas > MaxEnabledAreaAlerts)
-        response.Merge(InvalidResponse(FormatMissionText("Enabled area alerts exceeded by %d.",
-                                                         static_cast<int>(enabledAreas - MaxEnabledAreaAlerts))));
+        response.Merge(InvalidResponse(FormatMissionMessage(IDS_ALERT_AREAS_EXCEEDED,
+                                                            static_cast<int>(enabledAreas - MaxEnabledAreaAlerts))));
     return response;
 }
 
@@ -78,7 +71,7 @@ int AlertDatabase::Export(DBArchiver& archiver) const
     }
     for (unsigned n = 1; n <= MaxAlerts; ++n)
     {
-        if (const Alert* alert = m_Alerts.Get(n))
+        if (const Alert* alert = m_Records.Get(n))
         {
             result &= archiver.NewRow();
             result &= archiver.WriteUInt(AlertField::Number.GetName(), n, "%02u");
@@ -90,47 +83,24 @@ int AlertDatabase::Export(DBArchiver& archiver) const
 
 ValidationResponse AlertDatabase::Import(DBUnarchiver& unarchiver)
 {
-    ValidationResponse response(1, "");
-    if (!unarchiver.HasTable("Alert"))
-    {
-        response.Merge(InvalidResponse("Alert data not found in file."));
-        return response;
-    }
-    unarchiver.SelectTable("Alert");
-    for (const AlertField* column : AlertColumns)
-    {
-        if (!unarchiver.HasColumn(column->GetName()))
-            response.Merge(InvalidResponse("Alert table is missing the " + column->GetName() + " column."));
-    }
+    ValidationResponse response = CheckTableColumns(unarchiver, "Alert", AlertColumns, IDS_ALERT_DATA_NOT_FOUND,
+                                                    IDS_ALERT_TABLE_MISSING_COLUMN);
     if (response.HasMessages())
         return response;
 
     DeleteAll();
-    const int rows = unarchiver.GetRowCount();
-    for (int row = 0; row < rows; ++row)
-    {
-        if (!unarchiver.SelectRow(row))
-            continue;
-        unsigned number = 0;
-        std::string typeText;
-        const AlertType* type = nullptr;
-        if (!unarchiver.GetUInt(AlertField::Number.GetName(), &number))
-            response.Merge(InvalidResponse("Invalid alert number."));
-        else if (!IsValidNumber(number))
-            response.Merge(InvalidResponse(FormatMissionText(
-                "Alert number %02u is invalid (valid range is %u to %u).", number, 1u, MaxAlerts)));
-        else if (!unarchiver.GetString(AlertField::Type.GetName(), typeText) ||
-                 !(type = dynamic_cast<const AlertType*>(FindMissionConstant(&AlertType::Area, typeText))))
-            response.Merge(InvalidResponse(FormatMissionText("ALERT %02u: Invalid alert type.", number)));
-        else if (!CreateAlert(number, type, nullptr))
-            response.Merge(InvalidResponse(FormatMissionText("Alert number %02u found multiple times.", number)));
-        else
-        {
-            ValidationResponse part = m_Alerts.Get(number)->Unarchive(unarchiver);
-            part.PrefixMessages(FormatMissionText("ALERT %02u: ", number));
-            response.Merge(part);
-        }
-    }
+    ForEachNumberedRow(
+        unarchiver, AlertField::Number.GetName(), MaxAlerts, IDS_ALERT_INVALID_NUMBER, IDS_ALERT_NUMBER_OUT_OF_RANGE,
+        response, [&](unsigned number) {
+            const auto* type = dynamic_cast<const AlertType*>(
+                ReadMissionConstant(unarchiver, AlertField::Type.GetName(), &AlertType::Area));
+            if (!type)
+                MergeNumbered(response, InvalidResponse(IDS_ALERT_INVALID_TYPE), IDS_ALERT_PREFIX, number);
+            else if (!CreateAlert(number, type, nullptr))
+                response.Merge(InvalidResponse(FormatMissionMessage(IDS_ALERT_NUMBER_REPEATED, number)));
+            else
+                MergeNumbered(response, m_Records.Get(number)->Unarchive(unarchiver), IDS_ALERT_PREFIX, number);
+        });
     return response;
 }
 
@@ -149,7 +119,7 @@ int AlertDatabase::CreateAlert(unsigned number, const AlertType* type, const cha
 
 int AlertDatabase::ChangeAlertType(unsigned number, const AlertType* type)
 {
-    Alert* alert = m_Alerts.Get(number);
+    Alert* alert = m_Records.Get(number);
     if (!alert || !type)
         return 0;
     if (ShareClass(type, alert->GetType()))
@@ -176,22 +146,12 @@ Alert* AlertDatabase::GetAlert(unsigned number)
 
 unsigned AlertDatabase::GetAlertNumber(const Alert* alert) const
 {
-    return m_Alerts.NumberOf(alert);
+    return m_Records.NumberOf(alert);
 }
 
 int AlertDatabase::DeleteAlert(unsigned number)
 {
-    if (!Lookup(number))
-        return 0;
-    m_Alerts.Remove(number);
-    Notify(DBEventAlertChanged, number);
-    return 1;
-}
-
-void AlertDatabase::DeleteAll()
-{
-    for (unsigned n = 1; n <= MaxAlerts; ++n)
-        DeleteAlert(n);
+    return Delete(number);
 }
 
 int AlertDatabase::DeleteRange(unsigned first, unsigned last)
@@ -217,7 +177,7 @@ int AlertDatabase::CopyAlert(unsigned from, unsigned to)
 
 int AlertDatabase::CopyAlertToRange(unsigned from, unsigned first, unsigned last)
 {
-    if (!m_Alerts.Get(from))
+    if (!m_Records.Get(from))
         return 0;
     int every = first <= last && IsValidNumber(first) && IsValidNumber(last);
     for (unsigned n = std::max(first, 1u); n <= std::min(last, MaxAlerts); ++n)
@@ -242,11 +202,6 @@ int AlertDatabase::SetModeRange(const AlertMode* mode, unsigned first, unsigned 
     return any;
 }
 
-unsigned AlertDatabase::GetCount() const
-{
-    return m_Alerts.Count();
-}
-
 unsigned AlertDatabase::GetEnabledAreaAlertCount()
 {
     unsigned count = 0;
@@ -259,14 +214,9 @@ unsigned AlertDatabase::GetEnabledAreaAlertCount()
     return count;
 }
 
-int AlertDatabase::UsesWaypoint(unsigned waypoint) const
-{
-    return m_Alerts.Uses(waypoint);
-}
-
 int AlertDatabase::FindAlertsUsingWaypoint(unsigned waypoint, std::vector<unsigned>& out) const
 {
-    return m_Alerts.FindUsing(waypoint, out);
+    return m_Records.FindUsing(waypoint, out);
 }
 
 void AlertDatabase::WaypointChanged(unsigned waypoint)
@@ -276,43 +226,19 @@ void AlertDatabase::WaypointChanged(unsigned waypoint)
     for (unsigned n : users)
     {
         // An observer may have deleted or replaced the alert meanwhile.
-        if (Alert* alert = m_Alerts.Get(n))
+        if (Alert* alert = m_Records.Get(n))
             alert->Update();
     }
 }
 
 void AlertDatabase::AlertChanged(const Alert* alert)
 {
-    Notify(DBEventAlertChanged, GetAlertNumber(alert));
-}
-
-unsigned AlertDatabase::NextNumber(unsigned start)
-{
-    m_Cursor.Start(start);
-    return m_Cursor.Advance();
-}
-
-unsigned AlertDatabase::FindNextUsed(unsigned start)
-{
-    return Walk(start, true);
-}
-
-unsigned AlertDatabase::FindNextFree(unsigned start)
-{
-    return Walk(start, false);
-}
-
-void AlertDatabase::ResetCursor()
-{
-    m_Cursor.Reset();
+    RecordChanged(alert);
 }
 
 int AlertDatabase::MakeWaypointColumnName(unsigned index, std::string& out)
 {
-    if (index < 1 || index > MaxAreaAlertWaypoints)
-        return 0;
-    out = FormatMissionText("WP%i", static_cast<int>(index));
-    return 1;
+    return MakeNumberedText(index >= 1 && index <= MaxAreaAlertWaypoints, "WP%i", index, out);
 }
 
 AlertCircle* AlertDatabase::CreateDefaultAlert() const
@@ -323,21 +249,7 @@ AlertCircle* AlertDatabase::CreateDefaultAlert() const
 
 int AlertDatabase::IsEqual(const AlertDatabase& other) const
 {
-    return GetCount() == other.GetCount() && m_Alerts.IsEqual(other.m_Alerts) ? 1 : 0;
-}
-
-Alert* AlertDatabase::Lookup(unsigned number)
-{
-    if (!IsValidNumber(number))
-        return nullptr;
-    m_Cursor.Set(number);
-    return m_Alerts.Get(number);
-}
-
-void AlertDatabase::Store(unsigned number, std::unique_ptr<Alert> alert)
-{
-    alert->SetOwner(this);
-    m_Alerts.Put(number, std::move(alert));
+    return IsEqualRecords(other);
 }
 
 std::unique_ptr<Alert> AlertDatabase::BuildForType(const AlertType* type, const char* name,
@@ -359,9 +271,4 @@ std::unique_ptr<Alert> AlertDatabase::BuildForType(const AlertType* type, const 
         return std::make_unique<AlertTime>(m_Waypoints, name, mode, AlertTime::DefaultDateTime,
                                            AlertTime::DefaultRemark, nullptr);
     return nullptr;
-}
-
-unsigned AlertDatabase::Walk(unsigned start, bool wantHeld)
-{
-    return m_Cursor.Walk(start, wantHeld, [this](unsigned n) { return m_Alerts.Get(n) != nullptr; });
 }

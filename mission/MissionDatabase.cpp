@@ -184,14 +184,19 @@ int MissionDatabase::ChangeWithRename(unsigned number, Change change)
     return result;
 }
 
+template <typename Name>
+int MissionDatabase::Rename(unsigned number, const Name& name)
+{
+    const int result = m_Waypoints.SetName(number, name);
+    RefreshUsersOfWaypoint(number);
+    return result;
+}
+
 // --- WaypointDatabaseAccessable ----------------------------------------------
 
 int MissionDatabase::DeleteAllWaypoints()
 {
-    int any = 0;
-    for (unsigned n = 1; n <= WaypointDatabase::MaxWaypoints; ++n)
-        any |= DeleteWaypoint(n);
-    return any;
+    return DeleteWaypoints(1, WaypointDatabase::MaxWaypoints);
 }
 
 int MissionDatabase::DeleteWaypoint(unsigned number)
@@ -439,16 +444,12 @@ int MissionDatabase::SetMoving(unsigned number, int moving)
 
 int MissionDatabase::SetName(unsigned number, const std::string& name)
 {
-    const int result = m_Waypoints.SetName(number, name);
-    RefreshUsersOfWaypoint(number);
-    return result;
+    return Rename(number, name);
 }
 
 int MissionDatabase::SetName(unsigned number, const char* name)
 {
-    const int result = m_Waypoints.SetName(number, name);
-    RefreshUsersOfWaypoint(number);
-    return result;
+    return Rename(number, name);
 }
 
 int MissionDatabase::SetPosition(unsigned number, const Position& position)

@@ -116,6 +116,9 @@ private:
     // Runs a change and refreshes the users when it renamed the waypoint.
     template <typename Change>
     int ChangeWithRename(unsigned number, Change change);
+    // Both name forms: the waypoint's setter, then the users are told.
+    template <typename Name>
+    int Rename(unsigned number, const Name& name);
 
     WaypointDatabase m_Waypoints;
     std::unique_ptr<RouteDatabase> m_Routes;

@@ -5,13 +5,19 @@
 
 #include "mission/DBArchiver.h"
 #include "mission/MissionText.h"
+#include "mission/RecordEdits.h"
 #include "mission/TableReading.h"
 #include "mission/WaypointDatabase.h"
+#include "resources/resource.h"
 
 namespace
 {
 
 const char* const DefaultRouteName = "RTE       ";
+
+// The named columns of the "Route" table, in header order.
+const RouteField* const RouteColumns[] = {&RouteField::Number, &RouteField::Name, &RouteField::SAEnabled,
+                                          &RouteField::AlertRadius, &RouteField::AlertRadiusUnits};
 
 } // namespace
 
@@ -60,7 +66,7 @@ Route& Route::operator=(const Route& other)
 ValidationResponse Route::Validate() const
 {
     if (m_Legs.empty())
-        return InvalidResponse("Route requires at least one waypoint.");
+        return InvalidResponse(IDS_RTE_NEEDS_WAYPOINT);
     return ValidationResponse(1, "");
 }
 
@@ -88,18 +94,18 @@ ValidationResponse Route::Unarchive(DBUnarchiver& unarchiver)
     ValidationResponse response(1, "");
 
     if (!unarchiver.GetBool(RouteField::SAEnabled.GetName(), &m_SAEnabled) && FailedOtherThanMissing(unarchiver))
-        response.Merge(InvalidResponse("Invalid SA Value (must be YES or NO)."));
+        response.Merge(InvalidResponse(IDS_RTE_INVALID_SA_FLAG));
 
     std::string name;
     if (!unarchiver.GetString(RouteField::Name.GetName(), name))
-        response.Merge(InvalidResponse("Invalid name."));
+        response.Merge(InvalidResponse(IDS_MISSION_INVALID_NAME));
     else if (!SetName(name))
         response.Merge(ValidateName(name));
 
     response.Merge(ReadDistanceCells(unarchiver, RouteField::AlertRadius.GetName(),
                                      RouteField::AlertRadiusUnits.GetName(), m_AlertRadius,
-                                     {"Invalid alert radius.", "Invalid alert radius units.",
-                                      "Invalid alert radius units ."}));
+                                     {IDS_MISSION_INVALID_ALERT_RADIUS, IDS_MISSION_INVALID_ALERT_RADIUS_UNITS,
+                                      IDS_RTE_INVALID_ALERT_RADIUS_UNITS}));
     return response;
 }
 
@@ -115,29 +121,19 @@ int Route::PrependLeg(unsigned waypoint)
 
 int Route::InsertLeg(unsigned waypoint, unsigned index)
 {
-    if (index > m_Legs.size() || !CanAddLeg() || !WaypointExists(waypoint))
-        return 0;
-    m_Legs.insert(m_Legs.begin() + index, waypoint);
-    Changed();
-    return 1;
+    return Reported(InsertListedWaypoint(m_Legs, MaxLegs, waypoint, index,
+                                         [this](unsigned number) { return WaypointExists(number); }));
 }
 
 int Route::SetLeg(unsigned waypoint, unsigned index)
 {
-    if (!IsValidLegIndex(index) || !WaypointExists(waypoint))
-        return 0;
-    m_Legs[index] = waypoint;
-    Changed();
-    return 1;
+    return Reported(
+        SetListedWaypoint(m_Legs, waypoint, index, [this](unsigned number) { return WaypointExists(number); }));
 }
 
 int Route::RemoveLegAt(unsigned index)
 {
-    if (!IsValidLegIndex(index))
-        return 0;
-    m_Legs.erase(m_Legs.begin() + index);
-    Changed();
-    return 1;
+    return Reported(RemoveListedWaypoint(m_Legs, index));
 }
 
 int Route::RemoveFirstLeg()
@@ -197,11 +193,7 @@ int Route::SetName(const std::string& name)
 
 int Route::SetAlertRadius(const Distance& alertRadius)
 {
-    if (!ValidateAlertRadius(alertRadius).IsValid())
-        return 0;
-    m_AlertRadius = alertRadius;
-    Changed();
-    return 1;
+    return Reported(StoreChecked(m_AlertRadius, alertRadius, ValidateAlertRadius(alertRadius).IsValid()));
 }
 
 int Route::SetSAEnabled(int saEnabled)
@@ -231,7 +223,7 @@ ValidationResponse Route::ValidateLegs() const
     for (unsigned waypoint : m_Legs)
     {
         if (!WaypointExists(waypoint))
-            return InvalidResponse("Invalid waypoint found in route list.");
+            return InvalidResponse(IDS_RTE_INVALID_LEG);
     }
     return ValidationResponse(1, "");
 }
@@ -252,16 +244,17 @@ void Route::Changed()
         m_Owner->RouteChanged(this);
 }
 
-// ---------------------------------------------------------------------------
-
-RouteDatabase::RouteDatabase(WaypointDatabase* waypoints) : m_Cursor(MaxRoutes, 1), m_Waypoints(waypoints)
+int Route::Reported(int changed)
 {
+    if (changed)
+        Changed();
+    return changed;
 }
 
-RouteDatabase::~RouteDatabase()
+// ---------------------------------------------------------------------------
+
+RouteDatabase::RouteDatabase(WaypointDatabase* waypoints) : m_Waypoints(waypoints)
 {
-    m_Observers.Clear();
-    m_Routes.Clear();
 }
 
 ValidationResponse RouteDatabase::Validate() const
@@ -269,26 +262,20 @@ ValidationResponse RouteDatabase::Validate() const
     ValidationResponse response(1, "");
     for (unsigned n = 1; n <= MaxRoutes; ++n)
     {
-        if (const Route* route = m_Routes.Get(n))
-        {
-            ValidationResponse part = route->Validate();
-            part.PrefixMessages(FormatMissionText("RTE %02u: ", n));
-            response.Merge(part);
-        }
+        if (const Route* route = m_Records.Get(n))
+            MergeNumbered(response, route->Validate(), IDS_RTE_PREFIX, n);
     }
     return response;
 }
 
 int RouteDatabase::Export(DBArchiver& archiver) const
 {
-    static const RouteField* const columns[] = {&RouteField::Number, &RouteField::Name, &RouteField::SAEnabled,
-                                                &RouteField::AlertRadius, &RouteField::AlertRadiusUnits};
     int result = archiver.BeginTable("Route");
-    for (const RouteField* column : columns)
+    for (const RouteField* column : RouteColumns)
         result &= archiver.AddColumn(column->GetName());
     for (unsigned n = 1; n <= MaxRoutes; ++n)
     {
-        if (const Route* route = m_Routes.Get(n))
+        if (const Route* route = m_Records.Get(n))
         {
             result &= archiver.NewRow();
             result &= archiver.WriteUInt(RouteField::Number.GetName(), n, "%02u");
@@ -308,7 +295,7 @@ int RouteDatabase::Export(DBArchiver& archiver) const
         bool rowStarted = false;
         for (unsigned n = 1; n <= MaxRoutes; ++n)
         {
-            const Route* route = m_Routes.Get(n);
+            const Route* route = m_Records.Get(n);
             if (!route || leg >= route->GetLegCount())
                 continue;
             if (!rowStarted)
@@ -326,69 +313,34 @@ int RouteDatabase::Export(DBArchiver& archiver) const
 
 ValidationResponse RouteDatabase::Import(DBUnarchiver& unarchiver)
 {
-    static const RouteField* const columns[] = {&RouteField::Number, &RouteField::Name, &RouteField::SAEnabled,
-                                                &RouteField::AlertRadius, &RouteField::AlertRadiusUnits};
     ValidationResponse response(1, "");
-
-    if (unarchiver.HasTable("Route"))
-    {
-        unarchiver.SelectTable("Route");
-        for (const RouteField* column : columns)
-        {
-            if (!unarchiver.HasColumn(column->GetName()))
-                response.Merge(InvalidResponse("Route table is missing the " + column->GetName() + " column."));
-        }
-    }
-    else
-        response.Merge(InvalidResponse("Route data not found in file."));
-
+    response.Merge(
+        CheckTableColumns(unarchiver, "Route", RouteColumns, IDS_RTE_DATA_NOT_FOUND, IDS_RTE_TABLE_MISSING_COLUMN));
     std::string legColumns[MaxRoutes];
     for (unsigned n = 1; n <= MaxRoutes; ++n)
         MakeLegColumnName(n, legColumns[n - 1]);
-    if (unarchiver.HasTable("Legs"))
-    {
-        unarchiver.SelectTable("Legs");
-        for (const std::string& column : legColumns)
-        {
-            if (!unarchiver.HasColumn(column))
-                response.Merge(InvalidResponse("Route leg table is missing the " + column + " column."));
-        }
-    }
-    else
-        response.Merge(InvalidResponse("Route leg data not found in file."));
-
+    response.Merge(CheckTableColumns(unarchiver, "Legs", legColumns, IDS_RTE_LEG_DATA_NOT_FOUND,
+                                     IDS_RTE_LEG_TABLE_MISSING_COLUMN));
     if (response.HasMessages())
         return response;
 
     DeleteAll();
     unarchiver.SelectTable("Route");
-    const int rows = unarchiver.GetRowCount();
-    for (int row = 0; row < rows; ++row)
-    {
-        if (!unarchiver.SelectRow(row))
-            continue;
-        unsigned number = 0;
-        if (!unarchiver.GetUInt(RouteField::Number.GetName(), &number))
-            response.Merge(InvalidResponse("Invalid route number."));
-        else if (!IsValidNumber(number))
-            response.Merge(InvalidResponse(FormatMissionText(
-                "Route number %02u is invalid (valid range is %u to %u).", number, 1u, MaxRoutes)));
-        else if (!CreateRoute(number, nullptr))
-            response.Merge(InvalidResponse(FormatMissionText("Route number %02i found multiple times.",
-                                                             static_cast<int>(number))));
-        else
-        {
-            ValidationResponse part = m_Routes.Get(number)->Unarchive(unarchiver);
-            part.PrefixMessages(FormatMissionText("RTE %02u: ", number));
-            response.Merge(part);
-        }
-    }
+    ForEachNumberedRow(unarchiver, RouteField::Number.GetName(), MaxRoutes, IDS_RTE_INVALID_NUMBER,
+                       IDS_RTE_NUMBER_OUT_OF_RANGE, response, [&](unsigned number) {
+                           if (!CreateRoute(number, nullptr))
+                               response.Merge(InvalidResponse(
+                                   FormatMissionMessage(IDS_RTE_NUMBER_REPEATED, static_cast<int>(number))));
+                           else
+                               MergeNumbered(response, m_Records.Get(number)->Unarchive(unarchiver), IDS_RTE_PREFIX,
+                                             number);
+                       });
 
     unarchiver.SelectTable("Legs");
     const int legRows = unarchiver.GetRowCount();
     for (unsigned n = 1; n <= MaxRoutes; ++n)
     {
-        Route* route = m_Routes.Get(n);
+        Route* route = m_Records.Get(n);
         if (!route)
             continue;
         for (int row = 0; row < legRows; ++row)
@@ -397,8 +349,9 @@ ValidationResponse RouteDatabase::Import(DBUnarchiver& unarchiver)
             if (!unarchiver.SelectRow(row) || !unarchiver.GetUInt(legColumns[n - 1], &waypoint))
                 break;
             if (!route->AppendLeg(waypoint))
-                response.Merge(InvalidResponse(
-                    FormatMissionText("RTE %02u: Can not add undefined waypoint (%03u).", n, waypoint)));
+                MergeNumbered(response,
+                              InvalidResponse(FormatMissionMessage(IDS_MISSION_UNDEFINED_WAYPOINT, waypoint)),
+                              IDS_RTE_PREFIX, n);
         }
     }
     m_Cursor.Set(MaxRoutes);
@@ -422,10 +375,7 @@ int RouteDatabase::CreateRoute(unsigned number, const char* name)
 
 int RouteDatabase::MakeDefaultName(unsigned number, std::string& out)
 {
-    if (!IsValidNumber(number))
-        return 0;
-    out = FormatMissionText("RTE%02i", static_cast<int>(number));
-    return 1;
+    return MakeNumberedText(IsValidNumber(number), "RTE%02i", number, out);
 }
 
 Route* RouteDatabase::GetRoute(unsigned number)
@@ -435,17 +385,7 @@ Route* RouteDatabase::GetRoute(unsigned number)
 
 int RouteDatabase::DeleteRoute(unsigned number)
 {
-    if (!Lookup(number))
-        return 0;
-    m_Routes.Remove(number);
-    Notify(DBEventRouteChanged, number);
-    return 1;
-}
-
-void RouteDatabase::DeleteAll()
-{
-    for (unsigned n = 1; n <= MaxRoutes; ++n)
-        DeleteRoute(n);
+    return Delete(number);
 }
 
 int RouteDatabase::DeleteRange(unsigned first, unsigned last)
@@ -509,50 +449,19 @@ int RouteDatabase::SetSAEnabledRange(int flag, unsigned first, unsigned last)
     return any;
 }
 
-unsigned RouteDatabase::GetCount() const
-{
-    return m_Routes.Count();
-}
-
 unsigned RouteDatabase::GetRouteNumber(const Route* route) const
 {
-    return m_Routes.NumberOf(route);
-}
-
-int RouteDatabase::UsesWaypoint(unsigned waypoint) const
-{
-    return m_Routes.Uses(waypoint);
+    return m_Records.NumberOf(route);
 }
 
 int RouteDatabase::FindRoutesUsingWaypoint(unsigned waypoint, std::vector<unsigned>& out) const
 {
-    return m_Routes.FindUsing(waypoint, out);
-}
-
-unsigned RouteDatabase::NextNumber(unsigned start)
-{
-    m_Cursor.Start(start);
-    return m_Cursor.Advance();
-}
-
-unsigned RouteDatabase::FindNextUsed(unsigned start)
-{
-    return Walk(start, true);
-}
-
-unsigned RouteDatabase::FindNextFree(unsigned start)
-{
-    return Walk(start, false);
-}
-
-void RouteDatabase::ResetCursor()
-{
-    m_Cursor.Reset();
+    return m_Records.FindUsing(waypoint, out);
 }
 
 void RouteDatabase::RouteChanged(const Route* route)
 {
-    Notify(DBEventRouteChanged, GetRouteNumber(route));
+    RecordChanged(route);
 }
 
 void RouteDatabase::WaypointChanged(unsigned waypoint)
@@ -565,32 +474,10 @@ void RouteDatabase::WaypointChanged(unsigned waypoint)
 
 int RouteDatabase::MakeLegColumnName(unsigned number, std::string& out)
 {
-    if (!IsValidNumber(number))
-        return 0;
-    out = FormatMissionText("Route%i", static_cast<int>(number));
-    return 1;
+    return MakeNumberedText(IsValidNumber(number), "Route%i", number, out);
 }
 
 int RouteDatabase::IsEqual(const RouteDatabase& other) const
 {
-    return GetCount() == other.GetCount() && m_Routes.IsEqual(other.m_Routes) ? 1 : 0;
-}
-
-Route* RouteDatabase::Lookup(unsigned number)
-{
-    if (!IsValidNumber(number))
-        return nullptr;
-    m_Cursor.Set(number);
-    return m_Routes.Get(number);
-}
-
-void RouteDatabase::Store(unsigned number, std::unique_ptr<Route> route)
-{
-    route->SetOwner(this);
-    m_Routes.Put(number, std::move(route));
-}
-
-unsigned RouteDatabase::Walk(unsigned start, bool wantHeld)
-{
-    return m_Cursor.Walk(start, wantHeld, [this](unsigned n) { return m_Routes.Get(n) != nullptr; });
+    return IsEqualRecords(other);
 }

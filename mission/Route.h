@@ -9,8 +9,7 @@
 #include "core/Measurement.h"
 #include "core/Valid.h"
 #include "mission/DBObservable.h"
-#include "mission/NumberCursor.h"
-#include "mission/NumberedRecords.h"
+#include "mission/NumberedDatabase.h"
 
 class DBArchiver;
 class DBUnarchiver;
@@ -87,6 +86,8 @@ public:
 private:
     int WaypointExists(unsigned waypoint) const;
     void Changed();
+    // Reports an accepted edit; passes its result on.
+    int Reported(int changed);
 
     Distance m_AlertRadius;
     int m_SAEnabled;
@@ -96,16 +97,14 @@ private:
     RouteDatabase* m_Owner;
 };
 
-class RouteDatabase : public DBObservableDatabase, public Valid
+class RouteDatabase : public NumberedDatabase<RouteDatabase, Route, 15, DBEventRouteChanged>
 {
 public:
-    static constexpr unsigned MaxRoutes = 15;
+    static constexpr unsigned MaxRoutes = MaxNumber;
 
     explicit RouteDatabase(WaypointDatabase* waypoints);
     RouteDatabase(const RouteDatabase&) = delete;
     RouteDatabase& operator=(const RouteDatabase&) = delete;
-    // Deletes every route without notifying: observers may be gone by now.
-    ~RouteDatabase() override;
 
     ValidationResponse Validate() const override;
     int Export(DBArchiver& archiver) const;
@@ -116,7 +115,6 @@ public:
     static int MakeDefaultName(unsigned number, std::string& out);
     Route* GetRoute(unsigned number);
     int DeleteRoute(unsigned number);
-    void DeleteAll();
     int DeleteRange(unsigned first, unsigned last);
     int CopyRoute(unsigned from, unsigned to);
     int CopyRouteToRange(unsigned from, unsigned first, unsigned last);
@@ -124,21 +122,9 @@ public:
     int ReverseRoute(unsigned number);
     int SetSAEnabledRange(int flag, unsigned first, unsigned last);
 
-    unsigned GetCount() const;
     unsigned GetRouteNumber(const Route* route) const;
-    static int IsValidNumber(unsigned number) { return number >= 1 && number <= MaxRoutes ? 1 : 0; }
-
-    int UsesWaypoint(unsigned waypoint) const;
     // Appends the numbers of the routes using the waypoint, ascending.
     int FindRoutesUsingWaypoint(unsigned waypoint, std::vector<unsigned>& out) const;
-
-    // Numbering cursor: start 0 restarts before 1, start ~0u continues from
-    // the cursor, any other start puts the cursor there.
-    unsigned NextNumber(unsigned start);
-    unsigned FindNextUsed(unsigned start);
-    unsigned FindNextFree(unsigned start);
-    void ResetCursor();
-    unsigned GetCursor() const { return m_Cursor.Get(); }
 
     // Event 9 with the route's number.
     void RouteChanged(const Route* route);
@@ -153,12 +139,5 @@ public:
     int operator!=(const RouteDatabase& other) const { return !IsEqual(other); }
 
 private:
-    // Moves the cursor to a valid number and returns the route held there.
-    Route* Lookup(unsigned number);
-    void Store(unsigned number, std::unique_ptr<Route> route);
-    unsigned Walk(unsigned start, bool wantHeld);
-
-    NumberCursor m_Cursor;
-    NumberedRecords<Route, MaxRoutes> m_Routes;
     WaypointDatabase* m_Waypoints;
 };

@@ -1,8 +1,6 @@
 #include "mission/TableReading.h"
 
 #include "core/Measurement.h"
-#include "mission/DBArchiver.h"
-#include "mission/MissionText.h"
 
 ValidationResponse ReadDistanceCells(DBUnarchiver& unarchiver, const std::string& valueColumn,
                                      const std::string& unitsColumn, Distance& distance,
@@ -29,4 +27,11 @@ ValidationResponse ReadDistanceCells(DBUnarchiver& unarchiver, const std::string
 bool FailedOtherThanMissing(const DBUnarchiver& unarchiver)
 {
     return unarchiver.GetErrorCode() != DBUnarchiver::ErrorValueMissing;
+}
+
+const Enumeration* ReadMissionConstant(DBUnarchiver& unarchiver, const std::string& column,
+                                       const Enumeration* anchor)
+{
+    std::string text;
+    return unarchiver.GetString(column, text) ? FindMissionConstant(anchor, text) : nullptr;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "mission/MissionText.h"
+#include "mission/RecordEdits.h"
+#include "resources/resource.h"
 
 namespace
 {
@@ -195,7 +197,7 @@ ValidationResponse Waypoint::ValidateName(const std::string& name)
 
 ValidationResponse Waypoint::ValidateRemark(const std::string& remark)
 {
-    return ValidateMissionRemark(remark, "Remark is longer then 40 characters.");
+    return ValidateMissionRemark(remark, IDS_WAYPOINT_REMARK_TOO_LONG);
 }
 
 ValidationResponse Waypoint::ValidatePosition(const Position& position)
@@ -263,58 +265,37 @@ int Waypoint::SetName(const char* name)
 
 int Waypoint::SetRemark(const std::string& remark)
 {
-    if (!ValidateRemark(remark).IsValid())
-        return 0;
-    m_Remark = remark;
-    return 1;
+    return StoreChecked(m_Remark, remark, ValidateRemark(remark).IsValid());
 }
 
 int Waypoint::SetPosition(const Position& position)
 {
-    if (!ValidatePosition(position).IsValid())
-        return 0;
-    m_Position = position;
-    return 1;
+    return StoreChecked(m_Position, position, ValidatePosition(position).IsValid());
 }
 
 int Waypoint::SetElevation(const Elevation& elevation)
 {
-    if (!ValidateElevation(elevation).IsValid())
-        return 0;
-    m_Elevation = elevation;
-    return 1;
+    return StoreChecked(m_Elevation, elevation, ValidateElevation(elevation).IsValid());
 }
 
 int Waypoint::SetAlertRadius(const Distance& alertRadius)
 {
-    if (!ValidateAlertRadius(alertRadius).IsValid())
-        return 0;
-    m_AlertRadius = alertRadius;
-    return 1;
+    return StoreChecked(m_AlertRadius, alertRadius, ValidateAlertRadius(alertRadius).IsValid());
 }
 
 int Waypoint::SetMagvar(const Magvar& magvar)
 {
-    if (!ValidateMagvar(magvar).IsValid())
-        return 0;
-    m_Magvar = magvar;
-    return 1;
+    return StoreChecked(m_Magvar, magvar, ValidateMagvar(magvar).IsValid());
 }
 
 int Waypoint::SetLastFixTime(const ZuluDateTime& time)
 {
-    if (!ValidateLastFixTime(time).IsValid())
-        return 0;
-    m_LastFixTime = time;
-    return 1;
+    return StoreChecked(m_LastFixTime, time, ValidateLastFixTime(time).IsValid());
 }
 
 int Waypoint::SetModifiedTime(const ZuluDateTime& time)
 {
-    if (!ValidateModifiedTime(time).IsValid())
-        return 0;
-    m_ModifiedTime = time;
-    return 1;
+    return StoreChecked(m_ModifiedTime, time, ValidateModifiedTime(time).IsValid());
 }
 
 int Waypoint::SetEHE(const PositionError& ehe)

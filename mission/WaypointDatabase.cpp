@@ -4,6 +4,8 @@
 
 #include "mission/DBArchiver.h"
 #include "mission/MissionText.h"
+#include "mission/TableReading.h"
+#include "resources/resource.h"
 
 namespace
 {
@@ -52,13 +54,9 @@ ValidationResponse WaypointDatabase::Validate() const
         moving += entry.second->IsMoving() ? 1 : 0;
     if (moving > MaxMovingWaypoints)
         response.Merge(InvalidResponse(
-            FormatMissionText("Moving waypoints exceeded by %d.", static_cast<int>(moving - MaxMovingWaypoints))));
+            FormatMissionMessage(IDS_WP_MOVING_EXCEEDED, static_cast<int>(moving - MaxMovingWaypoints))));
     for (const auto& entry : m_Waypoints)
-    {
-        ValidationResponse part = entry.second->Validate();
-        part.PrefixMessages(FormatMissionText("WP %03u: ", entry.first));
-        response.Merge(part);
-    }
+        MergeNumbered(response, entry.second->Validate(), IDS_WP_PREFIX, entry.first);
     return response;
 }
 
@@ -78,43 +76,22 @@ int WaypointDatabase::Export(DBArchiver& archiver) const
 
 ValidationResponse WaypointDatabase::Import(DBUnarchiver& unarchiver)
 {
-    ValidationResponse response(1, "");
-    if (!unarchiver.HasTable("Waypoint"))
-    {
-        response.Merge(InvalidResponse("Waypoint data not found in file."));
-        return response;
-    }
-    unarchiver.SelectTable("Waypoint");
-    for (const WaypointField* column : WaypointColumns)
-    {
-        if (!unarchiver.HasColumn(column->GetName()))
-            response.Merge(InvalidResponse("Waypoint table is missing the " + column->GetName() + " column."));
-    }
+    ValidationResponse response = CheckTableColumns(unarchiver, "Waypoint", WaypointColumns, IDS_WP_DATA_NOT_FOUND,
+                                                    IDS_WP_TABLE_MISSING_COLUMN);
     if (response.HasMessages())
         return response;
 
     DeleteAllWaypoints();
-    const int rows = unarchiver.GetRowCount();
-    for (int row = 0; row < rows; ++row)
-    {
-        if (!unarchiver.SelectRow(row))
-            continue;
-        unsigned number = 0;
-        if (!unarchiver.GetUInt(WaypointField::Number.GetName(), &number))
-            response.Merge(InvalidResponse("Invalid waypoint number."));
-        else if (!IsValidNumber(number))
-            response.Merge(InvalidResponse(FormatMissionText(
-                "Waypoint number %03u is invalid (valid range is %u to %u).", number, 1u, MaxWaypoints)));
-        else if (!CreateWaypoint(number, 1))
-            response.Merge(InvalidResponse(FormatMissionText("Waypoint number %03u found multiple times.", number)));
-        else
-        {
-            ValidationResponse part = m_Waypoints[number]->Unarchive(unarchiver);
-            part.PrefixMessages(FormatMissionText("WP %03u: ", number));
-            response.Merge(part);
-            Notify(DBEventWaypointChanged, number);
-        }
-    }
+    ForEachNumberedRow(unarchiver, WaypointField::Number.GetName(), MaxWaypoints, IDS_WP_INVALID_NUMBER,
+                       IDS_WP_NUMBER_OUT_OF_RANGE, response, [&](unsigned number) {
+                           if (!CreateWaypoint(number, 1))
+                           {
+                               response.Merge(InvalidResponse(FormatMissionMessage(IDS_WP_NUMBER_REPEATED, number)));
+                               return;
+                           }
+                           MergeNumbered(response, m_Waypoints[number]->Unarchive(unarchiver), IDS_WP_PREFIX, number);
+                           Notify(DBEventWaypointChanged, number);
+                       });
     return response;
 }
 
@@ -133,10 +110,7 @@ int WaypointDatabase::IsEqual(const WaypointDatabase& other) const
 
 int WaypointDatabase::MakeDefaultName(unsigned number, std::string& out)
 {
-    if (!IsValidNumber(number))
-        return 0;
-    out = FormatMissionText("WP%03i", static_cast<int>(number));
-    return 1;
+    return MakeNumberedText(IsValidNumber(number), "WP%03i", number, out);
 }
 
 void WaypointDatabase::ResetCursor()

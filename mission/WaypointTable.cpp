@@ -7,6 +7,7 @@
 #include "mission/MissionText.h"
 #include "mission/TableReading.h"
 #include "mission/Waypoint.h"
+#include "resources/resource.h"
 
 namespace
 {
@@ -133,9 +134,9 @@ int Waypoint::ReadMeasurement(Measurement& measurement, const std::string& value
 ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
 {
     ValidationResponse response(1, "");
-    auto add = [&response](const char* message) { response.Merge(InvalidResponse(message)); };
+    auto add = [&response](unsigned textId) { response.Merge(InvalidResponse(textId)); };
     // The messages for a ReadMeasurement result of 3 and of 2.
-    auto judge = [&add](int result, const char* invalidValue, const char* invalidUnits) {
+    auto judge = [&add](int result, unsigned invalidValue, unsigned invalidUnits) {
         if (result == 3)
             add(invalidValue);
         else if (result == 2)
@@ -146,30 +147,28 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
     judge(ReadMeasurement(m_AlertRadius, Column(WaypointField::AlertRadius),
                           Column(WaypointField::AlertRadiusUnits), unarchiver, &DistanceUnit::Meters,
                           DefaultAlertRadius),
-          "Invalid alert radius.", "Invalid alert radius units.");
+          IDS_MISSION_INVALID_ALERT_RADIUS, IDS_MISSION_INVALID_ALERT_RADIUS_UNITS);
 
     const int ehe = judge(ReadMeasurement(m_EHE, Column(WaypointField::EHE), Column(WaypointField::EHEUnits),
                                           unarchiver, &DistanceUnit::Meters, DefaultEHE),
-                          "Invalid EHE.", "Invalid EHE units.");
+                          IDS_WP_INVALID_EHE, IDS_WP_INVALID_EHE_UNITS);
     const int epe = judge(ReadMeasurement(m_EPE, Column(WaypointField::EPE), Column(WaypointField::EPEUnits),
                                           unarchiver, &DistanceUnit::Meters, DefaultEPE),
-                          "Invalid EPE.", "Invalid EPE units.");
+                          IDS_WP_INVALID_EPE, IDS_WP_INVALID_EPE_UNITS);
     m_HasPositionError = ehe == 0 && epe == 0 ? 1 : 0;
     if ((ehe == 0) != (epe == 0))
-        add("Must provide both EPE and EHE or neither.");
+        add(IDS_WP_EPE_EHE_PAIR);
 
     const int elevation =
         judge(ReadMeasurement(m_Elevation, Column(WaypointField::Elevation), Column(WaypointField::ElevUnits),
                               unarchiver, &ElevationUnit::Meters, DefaultElevation),
-              "Invalid elevation.", "Invalid elevation units.");
+              IDS_WP_INVALID_ELEVATION, IDS_WP_INVALID_ELEVATION_UNITS);
     if (elevation == 0)
     {
-        std::string text;
-        const Enumeration* reference = nullptr;
-        if (unarchiver.GetString(Column(WaypointField::ElevRef), text))
-            reference = FindMissionConstant(&ElevationReference::MSL, text);
+        const Enumeration* reference =
+            ReadMissionConstant(unarchiver, Column(WaypointField::ElevRef), &ElevationReference::MSL);
         if (!reference)
-            add("Invalid elevation reference.");
+            add(IDS_WP_INVALID_ELEVATION_REFERENCE);
         else if (!m_Elevation.SetReference(reference))
             response.Merge(m_Elevation.CheckReference(reference));
     }
@@ -177,20 +176,18 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
     const bool speedRead =
         judge(ReadMeasurement(m_GroundSpeed, Column(WaypointField::GS), Column(WaypointField::GSUnits), unarchiver,
                               &SpeedUnit::Kph, DefaultGroundSpeed),
-              "Invalid ground speed.", "Invalid ground speed units.") == 0;
+              IDS_WP_INVALID_GROUND_SPEED, IDS_WP_INVALID_GROUND_SPEED_UNITS) == 0;
     bool trackRead =
         judge(ReadMeasurement(m_GroundTrack, Column(WaypointField::Track), Column(WaypointField::TrackUnits),
                               unarchiver, &AngleUnit::Degrees, DefaultGroundTrack),
-              "Invalid ground track.", "Invalid ground track units.") == 0;
+              IDS_WP_INVALID_GROUND_TRACK, IDS_WP_INVALID_GROUND_TRACK_UNITS) == 0;
     if (trackRead)
     {
-        std::string text;
-        const Enumeration* north = nullptr;
-        if (unarchiver.GetString(Column(WaypointField::TrackNorthRef), text))
-            north = FindMissionConstant(&NorthReference::TrueNorth, text);
+        const Enumeration* north =
+            ReadMissionConstant(unarchiver, Column(WaypointField::TrackNorthRef), &NorthReference::TrueNorth);
         if (!north)
         {
-            add("Invalid track north reference.");
+            add(IDS_WP_INVALID_TRACK_NORTH_REFERENCE);
             trackRead = false;
         }
         else if (!m_GroundTrack.SetNorthReference(north))
@@ -201,7 +198,7 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
     }
     m_HasGroundSpeedTrack = speedRead && trackRead ? 1 : 0;
     if (speedRead != trackRead)
-        add("Must provide both ground speed and track or neither.");
+        add(IDS_WP_SPEED_TRACK_PAIR);
 
     {
         std::string text;
@@ -212,20 +209,20 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
             if (identity)
                 m_Identity = identity;
             else
-                add("Invalid WP identity.");
+                add(IDS_WP_INVALID_IDENTITY);
         }
         else if (FailedOtherThanMissing(unarchiver))
-            add("Invalid WP identity.");
+            add(IDS_WP_INVALID_IDENTITY);
     }
 
     if (!ReadFlag(unarchiver, WaypointField::MovingWP, m_Moving))
-        add("Invalid MWP value (must be YES or NO).");
+        add(IDS_WP_INVALID_MOVING_FLAG);
     if (!ReadFlag(unarchiver, WaypointField::SAEnabled, m_SAEnabled))
-        add("Invalid SA value (must be YES or NO).");
+        add(IDS_WP_INVALID_SA_FLAG);
 
     if (m_Moving &&
         !ReadDateTime(unarchiver, WaypointField::LastFixDate, WaypointField::LastFixTime, m_LastFixTime))
-        add("Invalid last fix date/time for moving WP.");
+        add(IDS_WP_INVALID_LAST_FIX);
 
     if (!ReadDateTime(unarchiver, WaypointField::ModDate, WaypointField::ModTime, m_ModifiedTime))
     {
@@ -233,7 +230,7 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
         if (unarchiver.GetErrorCode() == DBUnarchiver::ErrorValueMissing)
             StampModifiedTime();
         else
-            add("Invalid modification time.");
+            add(IDS_WP_INVALID_MODIFICATION_TIME);
     }
 
     {
@@ -242,7 +239,7 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
         {
             const Enumeration* type = FindMissionConstant(&MagvarType::None, text);
             if (!type || !m_Magvar.SetType(type))
-                add("Invalid MAGVAR type.");
+                add(IDS_WP_INVALID_MAGVAR_TYPE);
             else
             {
                 const int read = ReadMeasurement(m_Magvar, Column(WaypointField::Magvar),
@@ -250,17 +247,17 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
                                                  &MagvarUnit::Degrees, DefaultMagvar);
                 if ((type == &MagvarType::Calculated && (read == 2 || read == 3)) ||
                     (type == &MagvarType::Local && read != 0))
-                    add("Invalid MAGVAR value.");
+                    add(IDS_WP_INVALID_MAGVAR_VALUE);
             }
         }
         else if (FailedOtherThanMissing(unarchiver))
-            add("Invalid MAGVAR type.");
+            add(IDS_WP_INVALID_MAGVAR_TYPE);
     }
 
     {
         std::string name;
         if (!unarchiver.GetString(Column(WaypointField::Name), name))
-            add("Invalid name.");
+            add(IDS_MISSION_INVALID_NAME);
         else if (!SetName(name))
             response.Merge(ValidateName(name));
     }
@@ -273,25 +270,16 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
                 response.Merge(ValidateRemark(remark));
         }
         else if (FailedOtherThanMissing(unarchiver))
-            add("Invalid remark.");
+            add(IDS_WP_INVALID_REMARK);
     }
 
-    const Enumeration* grid = nullptr;
-    {
-        std::string text;
-        if (unarchiver.GetString(Column(WaypointField::CoordGrid), text))
-            grid = FindMissionConstant(&CoordinateGrid::MgrsNew, text);
-        if (!grid)
-            add("Invalid coordinate/grid reference.");
-    }
-    const Enumeration* datum = nullptr;
-    {
-        std::string text;
-        if (unarchiver.GetString(Column(WaypointField::Datum), text))
-            datum = FindMissionConstant(&DatumIdentifier::WGD, text);
-        if (!datum)
-            add("Invalid datum.");
-    }
+    const Enumeration* grid =
+        ReadMissionConstant(unarchiver, Column(WaypointField::CoordGrid), &CoordinateGrid::MgrsNew);
+    if (!grid)
+        add(IDS_WP_INVALID_GRID);
+    const Enumeration* datum = ReadMissionConstant(unarchiver, Column(WaypointField::Datum), &DatumIdentifier::WGD);
+    if (!datum)
+        add(IDS_WP_INVALID_DATUM);
     if (grid)
         response.Merge(ReadPosition(unarchiver, grid, datum));
     return response;
@@ -300,18 +288,22 @@ ValidationResponse Waypoint::Unarchive(DBUnarchiver& unarchiver)
 ValidationResponse Waypoint::ReadPosition(DBUnarchiver& unarchiver, const Enumeration* grid, const Enumeration* datum)
 {
     ValidationResponse response(1, "");
-    auto add = [&response](const char* message) { response.Merge(InvalidResponse(message)); };
+    auto add = [&response](unsigned textId) { response.Merge(InvalidResponse(textId)); };
+    // The outcome of a read that must succeed; a failed one gives the text.
+    auto required = [&add](int read, unsigned textId) {
+        if (!read)
+            add(textId);
+        return read != 0;
+    };
 
     if (grid == &CoordinateGrid::LatLonDeg)
     {
         double latitude = 0.0;
         double longitude = 0.0;
-        const bool latitudeRead = unarchiver.GetDouble(Column(WaypointField::Latitude), &latitude) != 0;
-        if (!latitudeRead)
-            add("Invalid latitude.");
-        const bool longitudeRead = unarchiver.GetDouble(Column(WaypointField::Longitude), &longitude) != 0;
-        if (!longitudeRead)
-            add("Invalid longitude.");
+        const bool latitudeRead =
+            required(unarchiver.GetDouble(Column(WaypointField::Latitude), &latitude), IDS_WP_INVALID_LATITUDE);
+        const bool longitudeRead =
+            required(unarchiver.GetDouble(Column(WaypointField::Longitude), &longitude), IDS_WP_INVALID_LONGITUDE);
         if (latitudeRead && longitudeRead && datum)
         {
             const LatLon degrees{latitude, longitude};
@@ -323,24 +315,19 @@ ValidationResponse Waypoint::ReadPosition(DBUnarchiver& unarchiver, const Enumer
 
     int easting = 0;
     int northing = 0;
-    const bool eastingRead = unarchiver.GetInt(Column(WaypointField::Easting), &easting) != 0;
-    if (!eastingRead)
-        add("Invalid easting.");
-    const bool northingRead = unarchiver.GetInt(Column(WaypointField::Northing), &northing) != 0;
-    if (!northingRead)
-        add("Invalid northing.");
-    bool zoneRead = false;
+    const bool eastingRead =
+        required(unarchiver.GetInt(Column(WaypointField::Easting), &easting), IDS_WP_INVALID_EASTING);
+    const bool northingRead =
+        required(unarchiver.GetInt(Column(WaypointField::Northing), &northing), IDS_WP_INVALID_NORTHING);
     unsigned zone = 0;
     char band = 0;
     char column = 0;
     char row = 0;
     std::string text;
-    if (!unarchiver.GetString(Column(WaypointField::Zone), text))
-        add("Invalid grid zone.");
-    else if (std::sscanf(text.c_str(), "%2u%c %c%c", &zone, &band, &column, &row) != 4)
-        add("Invalid grid zone.");
-    else
-        zoneRead = true;
+    const bool zoneRead =
+        required(unarchiver.GetString(Column(WaypointField::Zone), text) &&
+                     std::sscanf(text.c_str(), "%2u%c %c%c", &zone, &band, &column, &row) == 4,
+                 IDS_WP_INVALID_GRID_ZONE);
     if (eastingRead && northingRead && zoneRead && datum)
     {
         MgrsReference reference{static_cast<int>(zone), band, column, row, easting, northing};

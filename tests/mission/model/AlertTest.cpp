@@ -219,6 +219,31 @@ TEST_F(AlertTest, CopiesAndRanges)
     EXPECT_EQ(0u, alerts->GetCount());
 }
 
+TEST_F(AlertTest, AssignCopiesTheClassFieldsKeepsTheOwnerAndReportsOnce)
+{
+    auto* held = Make<AlertRectangle>(1, AlertType::Corridor);
+    AlertRectangle source(mission.GetWaypointDatabase(), &AlertType::BufferZone, "CORR2", &AlertMode::Enabled,
+                          &NavigationComputation::GreatCircle, 4, 12, Distance(2.0f, &DistanceUnit::NauticalMiles),
+                          nullptr);
+    EventRecorder recorder;
+    alerts->AddObserver(&recorder);
+    held->Assign(*held);
+    EXPECT_TRUE(recorder.events.empty());
+    held->Assign(source);
+    EXPECT_TRUE(held->IsEqual(source));
+    EXPECT_EQ(alerts, held->GetOwner());
+    EXPECT_EQ((std::vector<EventRecorder::Event>{{alerts, DBEventAlertChanged, 1}}), recorder.events);
+
+    auto* area = Make<AlertArea>(2, AlertType::Area);
+    AlertArea list(mission.GetWaypointDatabase(), nullptr, &AlertMode::Disabled, &AlertAreaMode::Outside, nullptr);
+    list.AppendWaypoint(12);
+    list.AppendWaypoint(3);
+    area->Assign(list);
+    EXPECT_TRUE(area->IsEqual(list));
+    EXPECT_EQ("BRIDGE    ", area->GetName());
+    alerts->RemoveObserver(&recorder);
+}
+
 TEST_F(AlertTest, ImportRows)
 {
     Table({34, 5, 5, 6, 7, 8, 9, 10});
