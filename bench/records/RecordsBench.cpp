@@ -165,8 +165,9 @@ int main()
         {
             uint16_t* record = raster.Serialize(KindCode);
             ok = ok && record != nullptr;
+            // Afterwards the raster holds its pixel words and preview, and the record.
+            extra = std::max(progress.MostMegabytes, PrivateMegabytes()) - before;
             FreeRecordBlock(record);
-            extra = progress.MostMegabytes - before;
         }
     }
     const double converted = Megapixels / convertBest;
@@ -192,8 +193,12 @@ int main()
     std::printf("%-52s %8.1f MP/s\n", "read through the imaging library (baseline)", baseline);
     std::printf("%-52s %8.1f MP/s  (%.2f s)\n", "conversion to a raster with progress", converted, convertBest);
     std::printf("%-52s %8.2f\n", "ratio conversion / baseline", converted / baseline);
-    std::printf("%-52s %8.1f MB  (%.2f bytes per pixel)\n", "private memory during a conversion, beyond before", extra,
-                extra * 1e6 / (Megapixels * 1e6));
+    // Goal: the grey levels (1 byte a pixel) and the pixel words (a quarter)
+    // at the most, never a second 32-bit copy of the picture.
+    const double perPixel = extra / Megapixels;
+    const bool memoryMet = perPixel <= 1.5;
+    std::printf("%-52s %8.1f MB  (%.2f bytes per pixel, goal 1.50: %s)\n",
+                "private memory during a conversion, beyond before", extra, perPixel, memoryMet ? "met" : "NOT MET");
     std::printf("%-52s %8.2f s   (%s)\n", "cancel at half the rows: returned after", cancelTime,
                 stopped ? "stopped" : "NOT STOPPED");
     std::printf("RESULT raster_mpps %.1f\n", converted);
@@ -201,9 +206,11 @@ int main()
     std::printf("RESULT raster_ratio %.2f\n", converted / baseline);
     std::printf("RESULT raster_extra_mb %.1f\n", extra);
     DestroyWindow(window);
+    if (!memoryMet)
+        ok = false;
     if (!ok)
     {
-        std::printf("records bench: a conversion gave a wrong result\n");
+        std::printf("records bench: a conversion gave a wrong result or took too much memory\n");
         return 1;
     }
     return 0;

@@ -187,7 +187,10 @@ bool UIDImageBase::CreateFromImage(Gdiplus::Image* picture, const RECT* clip, HW
         return false;
 
     // Stage 1: grey values of the whole picture and their quarters.
-    GreyLevelImage grey(pictureWidth, pictureHeight);
+    // Held only until the codes are packed, so that it is gone before the
+    // preview is made.
+    auto greyImage = std::make_unique<GreyLevelImage>(pictureWidth, pictureHeight);
+    GreyLevelImage& grey = *greyImage;
     if (!grey.Create())
     {
         ReportMemoryFailure();
@@ -287,6 +290,7 @@ bool UIDImageBase::CreateFromImage(Gdiplus::Image* picture, const RECT* clip, HW
         // Stored from the bottom row up.
         PackRow2(codes.data(), region.Width, m_Pixels.get() + (region.Height - 1 - r) * rowWords);
     }
+    greyImage.reset();
     if (Cancelled(cancel))
     {
         FreePixels();
