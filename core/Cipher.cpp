@@ -18,66 +18,45 @@ inline uint32_t Feistel(const uint32_t* s, uint32_t x)
     return ((s[x >> 24] + s[256 + ((x >> 16) & 0xFF)]) ^ s[512 + ((x >> 8) & 0xFF)]) + s[768 + (x & 0xFF)];
 }
 
+// Deciphering is enciphering with the P-array walked backwards: round i
+// uses P[i] forwards and P[rounds + 1 - i] backwards, and the two final
+// words are P[rounds + 1], P[rounds] forwards and P[0], P[1] backwards.
+inline int PIndex(bool forward, int rounds, int i)
+{
+    return forward ? i : rounds + 1 - i;
+}
+
 // Two rounds per step without the swaps: after an even number of rounds
 // the halves are where the swaps would have left them.
-template <int Rounds>
-inline void EncipherFixed(const uint32_t* p, const uint32_t* s, uint32_t& left, uint32_t& right)
+template <int Rounds, bool Forward>
+inline void RunFixed(const uint32_t* p, const uint32_t* s, uint32_t& left, uint32_t& right)
 {
     static_assert(Rounds % 2 == 0, "even round counts only");
     uint32_t l = left, r = right;
 #pragma GCC unroll 16
     for (int i = 0; i < Rounds; i += 2) {
-        l ^= p[i];
+        l ^= p[PIndex(Forward, Rounds, i)];
         r ^= Feistel(s, l);
-        r ^= p[i + 1];
+        r ^= p[PIndex(Forward, Rounds, i + 1)];
         l ^= Feistel(s, r);
     }
-    left = r ^ p[Rounds + 1];
-    right = l ^ p[Rounds];
+    left = r ^ p[PIndex(Forward, Rounds, Rounds + 1)];
+    right = l ^ p[PIndex(Forward, Rounds, Rounds)];
 }
 
-template <int Rounds>
-inline void DecipherFixed(const uint32_t* p, const uint32_t* s, uint32_t& left, uint32_t& right)
-{
-    static_assert(Rounds % 2 == 0, "even round counts only");
-    uint32_t l = left, r = right;
-#pragma GCC unroll 16
-    for (int i = Rounds + 1; i > 1; i -= 2) {
-        l ^= p[i];
-        r ^= Feistel(s, l);
-        r ^= p[i - 1];
-        l ^= Feistel(s, r);
-    }
-    left = r ^ p[0];
-    right = l ^ p[1];
-}
-
-void EncipherAny(const uint32_t* p, const uint32_t* s, uint32_t& left, uint32_t& right, int rounds)
+void RunAny(const uint32_t* p, const uint32_t* s, uint32_t& left, uint32_t& right, int rounds,
+            bool forward)
 {
     uint32_t l = left, r = right;
     for (int i = 0; i < rounds; ++i) {
-        l ^= p[i];
+        l ^= p[PIndex(forward, rounds, i)];
         r ^= Feistel(s, l);
         const uint32_t t = l;
         l = r;
         r = t;
     }
-    left = r ^ p[rounds + 1];
-    right = l ^ p[rounds];
-}
-
-void DecipherAny(const uint32_t* p, const uint32_t* s, uint32_t& left, uint32_t& right, int rounds)
-{
-    uint32_t l = left, r = right;
-    for (int i = rounds + 1; i > 1; --i) {
-        l ^= p[i];
-        r ^= Feistel(s, l);
-        const uint32_t t = l;
-        l = r;
-        r = t;
-    }
-    left = r ^ p[0];
-    right = l ^ p[1];
+    left = r ^ p[PIndex(forward, rounds, rounds + 1)];
+    right = l ^ p[PIndex(forward, rounds, rounds)];
 }
 
 inline uint32_t LoadLittle(const unsigned char* b)
@@ -113,26 +92,12 @@ template <bool Encipher>
 void RunBlocks(const uint32_t* p, const uint32_t* s, unsigned char* data, unsigned length, int rounds)
 {
     if (rounds == 16)
-        ForEachBlock(data, length, [p, s](uint32_t& l, uint32_t& r) {
-            if constexpr (Encipher)
-                EncipherFixed<16>(p, s, l, r);
-            else
-                DecipherFixed<16>(p, s, l, r);
-        });
+        ForEachBlock(data, length, [p, s](uint32_t& l, uint32_t& r) { RunFixed<16, Encipher>(p, s, l, r); });
     else if (rounds == 8)
-        ForEachBlock(data, length, [p, s](uint32_t& l, uint32_t& r) {
-            if constexpr (Encipher)
-                EncipherFixed<8>(p, s, l, r);
-            else
-                DecipherFixed<8>(p, s, l, r);
-        });
+        ForEachBlock(data, length, [p, s](uint32_t& l, uint32_t& r) { RunFixed<8, Encipher>(p, s, l, r); });
     else
-        ForEachBlock(data, length, [p, s, rounds](uint32_t& l, uint32_t& r) {
-            if constexpr (Encipher)
-                EncipherAny(p, s, l, r, rounds);
-            else
-                DecipherAny(p, s, l, r, rounds);
-        });
+        ForEachBlock(data, length,
+                     [p, s, rounds](uint32_t& l, uint32_t& r) { RunAny(p, s, l, r, rounds, Encipher); });
 }
 
 }  // namespace
@@ -194,12 +159,12 @@ void Cipher::SetKey(const unsigned char* key, int keyLength)
 
     uint32_t l = 0, r = 0;
     for (int i = 0; i < PWords; i += 2) {
-        EncipherFixed<16>(p, s, l, r);
+        RunFixed<16, true>(p, s, l, r);
         p[i] = l;
         p[i + 1] = r;
     }
     for (int i = 0; i < SWords; i += 2) {
-        EncipherFixed<16>(p, s, l, r);
+        RunFixed<16, true>(p, s, l, r);
         s[i] = l;
         s[i + 1] = r;
     }
@@ -239,11 +204,11 @@ void Cipher::Decrypt(const void* source, void* destination, unsigned length, int
 void Cipher::EncryptBlock(uint32_t& left, uint32_t& right, int rounds) const
 {
     if (CanRun(rounds))
-        EncipherAny(m_P, m_S, left, right, rounds);
+        RunAny(m_P, m_S, left, right, rounds, true);
 }
 
 void Cipher::DecryptBlock(uint32_t& left, uint32_t& right, int rounds) const
 {
     if (CanRun(rounds))
-        DecipherAny(m_P, m_S, left, right, rounds);
+        RunAny(m_P, m_S, left, right, rounds, false);
 }

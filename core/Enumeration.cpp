@@ -95,12 +95,9 @@ EnumerationIterator::EnumerationIterator(const Enumeration* anchor)
 }
 
 EnumerationIterator::EnumerationIterator(const Enumeration* anchor, int atFirst)
-    : EnumerationIterator(anchor)
+    : m_Current(nullptr), m_Anchor(nullptr)
 {
-    if (atFirst)
-        MoveToFirst();
-    else
-        MoveToLast();
+    Reset(anchor, atFirst);
 }
 
 int EnumerationIterator::operator==(const EnumerationIterator& other) const
@@ -148,36 +145,43 @@ const Enumeration* EnumerationIterator::operator*() const
     return SameClass(m_Current, m_Anchor) ? m_Current : m_Anchor;
 }
 
-EnumerationIterator EnumerationIterator::BeforeFirst() const
+// The vocabulary's end in the direction of the link: from the anchor along
+// the link while the neighbour is of the same class.
+void EnumerationIterator::MoveToEnd(Link link)
+{
+    m_Current = m_Anchor;
+    while (m_Current && SameClass((m_Current->*link)(), m_Current))
+        m_Current = (m_Current->*link)();
+}
+
+// The constant one step past the vocabulary's end in the link's direction.
+EnumerationIterator EnumerationIterator::PastEnd(Link link) const
 {
     EnumerationIterator it(*this);
-    it.MoveToFirst();
+    it.MoveToEnd(link);
     if (it.m_Current)
-        it.m_Current = it.m_Current->GetPrevious();
+        it.m_Current = (it.m_Current->*link)();
     return it;
+}
+
+EnumerationIterator EnumerationIterator::BeforeFirst() const
+{
+    return PastEnd(&Enumeration::GetPrevious);
 }
 
 EnumerationIterator EnumerationIterator::End() const
 {
-    EnumerationIterator it(*this);
-    it.MoveToLast();
-    if (it.m_Current)
-        it.m_Current = it.m_Current->GetNext();
-    return it;
+    return PastEnd(&Enumeration::GetNext);
 }
 
 void EnumerationIterator::MoveToFirst()
 {
-    m_Current = m_Anchor;
-    while (m_Current && SameClass(m_Current->GetPrevious(), m_Current))
-        m_Current = m_Current->GetPrevious();
+    MoveToEnd(&Enumeration::GetPrevious);
 }
 
 void EnumerationIterator::MoveToLast()
 {
-    m_Current = m_Anchor;
-    while (m_Current && SameClass(m_Current->GetNext(), m_Current))
-        m_Current = m_Current->GetNext();
+    MoveToEnd(&Enumeration::GetNext);
 }
 
 void EnumerationIterator::SetAnchor(const Enumeration* anchor)
@@ -188,10 +192,7 @@ void EnumerationIterator::SetAnchor(const Enumeration* anchor)
 void EnumerationIterator::Reset(const Enumeration* anchor, int atFirst)
 {
     SetAnchor(anchor);
-    if (atFirst)
-        MoveToFirst();
-    else
-        MoveToLast();
+    MoveToEnd(atFirst ? &Enumeration::GetPrevious : &Enumeration::GetNext);
 }
 
 void EnumerationIterator::MoveToAnchor()
@@ -199,7 +200,10 @@ void EnumerationIterator::MoveToAnchor()
     m_Current = m_Anchor;
 }
 
-const Enumeration* EnumerationIterator::FindByValue(int value)
+// The first constant of the vocabulary, in walking order, that matches; the
+// cursor is put back then, and left at End when nothing matches.
+template <typename Match>
+const Enumeration* EnumerationIterator::Find(Match matches)
 {
     if (!m_Anchor)
         return nullptr;
@@ -208,7 +212,7 @@ const Enumeration* EnumerationIterator::FindByValue(int value)
     for (MoveToFirst(); *this != end; ++*this)
     {
         const Enumeration* constant = **this;
-        if (constant->GetValue() == value)
+        if (matches(*constant))
         {
             m_Current = remembered;
             return constant;
@@ -217,24 +221,18 @@ const Enumeration* EnumerationIterator::FindByValue(int value)
     return nullptr;
 }
 
+const Enumeration* EnumerationIterator::FindByValue(int value)
+{
+    return Find([value](const Enumeration& constant) { return constant.GetValue() == value; });
+}
+
 const Enumeration* EnumerationIterator::FindByName(const std::string& text)
 {
-    if (!m_Anchor)
-        return nullptr;
-    const Enumeration* remembered = m_Current;
-    const EnumerationIterator end = End();
-    for (MoveToFirst(); *this != end; ++*this)
-    {
-        const Enumeration* constant = **this;
-        const auto* abbreviated = dynamic_cast<const AbbreviatedEnumeration*>(constant);
-        if (EqualsIgnoringCase(text, constant->GetName()) ||
-            (abbreviated && EqualsIgnoringCase(text, abbreviated->GetAbbreviation())))
-        {
-            m_Current = remembered;
-            return constant;
-        }
-    }
-    return nullptr;
+    return Find([&text](const Enumeration& constant) {
+        const auto* abbreviated = dynamic_cast<const AbbreviatedEnumeration*>(&constant);
+        return EqualsIgnoringCase(text, constant.GetName()) ||
+               (abbreviated && EqualsIgnoringCase(text, abbreviated->GetAbbreviation()));
+    });
 }
 
 const Enumeration* EnumerationIterator::FindByName(const char* text)

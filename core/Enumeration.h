@@ -29,7 +29,9 @@ public:
 private:
     int m_Value;
     std::string m_Name;
-    Enumeration* m_Next;
+    // Mutable: each constant sets this link of the one built before it,
+    // and the constants are const objects.
+    mutable Enumeration* m_Next;
     Enumeration* m_Previous;
 };
 
@@ -84,6 +86,12 @@ public:
     const Enumeration* FindByName(const char* text);
 
 private:
+    using Link = const Enumeration* (Enumeration::*)() const;
+    void MoveToEnd(Link link);
+    EnumerationIterator PastEnd(Link link) const;
+    template <typename Match>
+    const Enumeration* Find(Match matches);
+
     const Enumeration* m_Current;
     const Enumeration* m_Anchor;
 };

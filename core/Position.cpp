@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -40,10 +41,7 @@ int LetteringOf(const Enumeration* grid)
 
 bool InAlphabet(const char* alphabet, int size, char letter)
 {
-    for (int i = 0; i < size; ++i)
-        if (alphabet[i] == letter)
-            return true;
-    return false;
+    return std::memchr(alphabet, letter, static_cast<std::size_t>(size)) != nullptr;
 }
 
 // The square letters must be letters the grid uses: the conversions read

@@ -46,20 +46,24 @@ Sha1::Sha1() : m_Complete(0), m_State{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x1032
 #define SHA1_F2(b, c, d) (b ^ c ^ d)
 #define SHA1_F3(b, c, d) ((b & c) | (d & (b | c)))
 
-// Five steps with the variables rotated by name instead of by copying.
-#define SHA1_FIVE_LOAD(t, F, k)                                   \
-    SHA1_STEP(a, b, c, d, e, F(b, c, d), k, w[(t) + 0]);          \
-    SHA1_STEP(e, a, b, c, d, F(a, b, c), k, w[(t) + 1]);          \
-    SHA1_STEP(d, e, a, b, c, F(e, a, b), k, w[(t) + 2]);          \
-    SHA1_STEP(c, d, e, a, b, F(d, e, a), k, w[(t) + 3]);          \
-    SHA1_STEP(b, c, d, e, a, F(c, d, e), k, w[(t) + 4])
+// The word of round t: rounds 0 to 15 read the block's words, the later ones
+// extend the schedule (t is a constant, so the choice costs nothing).
+#define SHA1_WORD(t) ((t) < 16 ? w[(t)] : SHA1_W(t))
 
+// Five steps with the variables rotated by name instead of by copying.
 #define SHA1_FIVE(t, F, k)                                        \
-    SHA1_STEP(a, b, c, d, e, F(b, c, d), k, SHA1_W((t) + 0));     \
-    SHA1_STEP(e, a, b, c, d, F(a, b, c), k, SHA1_W((t) + 1));     \
-    SHA1_STEP(d, e, a, b, c, F(e, a, b), k, SHA1_W((t) + 2));     \
-    SHA1_STEP(c, d, e, a, b, F(d, e, a), k, SHA1_W((t) + 3));     \
-    SHA1_STEP(b, c, d, e, a, F(c, d, e), k, SHA1_W((t) + 4))
+    SHA1_STEP(a, b, c, d, e, F(b, c, d), k, SHA1_WORD((t) + 0));  \
+    SHA1_STEP(e, a, b, c, d, F(a, b, c), k, SHA1_WORD((t) + 1));  \
+    SHA1_STEP(d, e, a, b, c, F(e, a, b), k, SHA1_WORD((t) + 2));  \
+    SHA1_STEP(c, d, e, a, b, F(d, e, a), k, SHA1_WORD((t) + 3));  \
+    SHA1_STEP(b, c, d, e, a, F(c, d, e), k, SHA1_WORD((t) + 4))
+
+// The twenty rounds that share one function and constant.
+#define SHA1_TWENTY(t, F, k)                                      \
+    SHA1_FIVE((t) + 0, F, k);                                     \
+    SHA1_FIVE((t) + 5, F, k);                                     \
+    SHA1_FIVE((t) + 10, F, k);                                    \
+    SHA1_FIVE((t) + 15, F, k)
 
 void Sha1::ProcessBlocks(const unsigned char* data, uint64_t blocks)
 {
@@ -70,31 +74,10 @@ void Sha1::ProcessBlocks(const unsigned char* data, uint64_t blocks)
             w[i] = LoadBig(data + 4 * i);
         uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
 
-        // Rounds 0 to 15 read the block's words; 15 is the first of the
-        // fourth group of five, so it is written out on its own.
-        SHA1_FIVE_LOAD(0, SHA1_F1, 0x5A827999u);
-        SHA1_FIVE_LOAD(5, SHA1_F1, 0x5A827999u);
-        SHA1_FIVE_LOAD(10, SHA1_F1, 0x5A827999u);
-        SHA1_STEP(a, b, c, d, e, SHA1_F1(b, c, d), 0x5A827999u, w[15]);
-        SHA1_STEP(e, a, b, c, d, SHA1_F1(a, b, c), 0x5A827999u, SHA1_W(16));
-        SHA1_STEP(d, e, a, b, c, SHA1_F1(e, a, b), 0x5A827999u, SHA1_W(17));
-        SHA1_STEP(c, d, e, a, b, SHA1_F1(d, e, a), 0x5A827999u, SHA1_W(18));
-        SHA1_STEP(b, c, d, e, a, SHA1_F1(c, d, e), 0x5A827999u, SHA1_W(19));
-
-        SHA1_FIVE(20, SHA1_F2, 0x6ED9EBA1u);
-        SHA1_FIVE(25, SHA1_F2, 0x6ED9EBA1u);
-        SHA1_FIVE(30, SHA1_F2, 0x6ED9EBA1u);
-        SHA1_FIVE(35, SHA1_F2, 0x6ED9EBA1u);
-
-        SHA1_FIVE(40, SHA1_F3, 0x8F1BBCDCu);
-        SHA1_FIVE(45, SHA1_F3, 0x8F1BBCDCu);
-        SHA1_FIVE(50, SHA1_F3, 0x8F1BBCDCu);
-        SHA1_FIVE(55, SHA1_F3, 0x8F1BBCDCu);
-
-        SHA1_FIVE(60, SHA1_F2, 0xCA62C1D6u);
-        SHA1_FIVE(65, SHA1_F2, 0xCA62C1D6u);
-        SHA1_FIVE(70, SHA1_F2, 0xCA62C1D6u);
-        SHA1_FIVE(75, SHA1_F2, 0xCA62C1D6u);
+        SHA1_TWENTY(0, SHA1_F1, 0x5A827999u);
+        SHA1_TWENTY(20, SHA1_F2, 0x6ED9EBA1u);
+        SHA1_TWENTY(40, SHA1_F3, 0x8F1BBCDCu);
+        SHA1_TWENTY(60, SHA1_F2, 0xCA62C1D6u);
 
         h0 += a;
         h1 += b;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -316,18 +317,19 @@ TEST(QuendelError, SetOwnerWithNullTakesTheForegroundWindowNow)
 // Without a handler the real message box is shown; answer it from outside.
 TEST(ReportError, ShowsARealMessageBox)
 {
-    std::thread answerer([] {
-        for (int i = 0; i < 500; ++i)
+    // The first box of a fresh Wine prefix can take many seconds to come
+    // up on a busy machine: look for it until the call has returned.
+    std::atomic<bool> returned(false);
+    std::thread answerer([&returned] {
+        while (!returned)
         {
             if (HWND box = FindWindowW(L"#32770", L"Unknown Error"))
-            {
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
-                return;
-            }
             Sleep(20);
         }
     });
     const int result = ReportError(nullptr, 0);
+    returned = true;
     answerer.join();
     EXPECT_EQ(IDOK, result);
 }
