@@ -178,3 +178,16 @@
 #define IDS_ALERT_INVALID_NUMBER                   3814
 #define IDS_ALERT_NUMBER_OUT_OF_RANGE              3815
 #define IDS_ALERT_NUMBER_REPEATED                  3816
+
+// Mission files: the merge conflict dialog, 3000-3999.
+#define IDD_MERGE_DATABASE                         3000
+#define IDC_MERGE_YES_TO_ALL                       3001
+#define IDC_MERGE_ICON                             3002
+#define IDC_MERGE_EXISTS                           3003
+#define IDC_MERGE_WARNING                          3004
+#define IDC_MERGE_REPLACE                          3005
+#define IDC_MERGE_EXISTING                         3006
+#define IDC_MERGE_NEW                              3007
+#define IDS_MERGE_WAYPOINT_IN_USE                  3010
+#define IDS_MERGE_ROUTES                           3011
+#define IDS_MERGE_ALERTS                           3012
