@@ -83,6 +83,16 @@
 #define IDS_NORTHING_OUT_OF_RANGE                  1206
 #define IDS_INVALID_GRID_COORDINATES               1207
 
+// Map-set conversion progress dialog: 2500-2599. The receive dialog uses
+// the same template.
+#define IDD_CONVERT_FILE                           2500
+#define IDC_CONVERT_PROGRESS                       2501
+#define IDC_CONVERT_TITLE                          2502
+#define IDC_CONVERT_STATUS                         2503
+#define IDS_CONVERTING_MAP_SET_DATA                2510
+#define IDS_CONVERTING_DATA                        2511
+#define IDS_IN_PROGRESS                            2512
+
 // Texts of the mission data model: 3700-3999.
 // Names and remarks of every mission record: 3700-3709.
 #define IDS_MISSION_NAME_INVALID_CHARACTERS        3700

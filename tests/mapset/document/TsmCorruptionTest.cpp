@@ -1,0 +1,296 @@
+// Damaged map-set files: flipped bytes, cut and lengthened files, and
+// payloads whose lengths, counts and piece headers were changed before they
+// were enciphered again with a right checksum. Every case must end in a
+// numbered message with the set as it was: never a crash, a hang or a
+// half-read set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "../detail/DetailTestSupport.h"
+#include "MapSetTestSupport.h"
+#include "core/MessageBoxSeam.h"
+#include "mapset/document/TSMFile.h"
+#include "mapset/records/ObjectRecords.h"
+
+namespace {
+
+struct Field
+{
+    uint32_t Offset;
+    uint32_t Width;  // 2 or 4 bytes
+};
+
+uint32_t ReadAt(const std::vector<uint8_t>& bytes, uint32_t offset, uint32_t width)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, width);
+    return value;
+}
+
+// The length, count and piece fields of a clear payload, found by walking it
+// as the writer laid it out.
+std::vector<Field> LengthFields(const std::vector<uint8_t>& payload, bool withPreviews)
+{
+    std::vector<Field> fields = {{8, 2}, {10, 2}, {12, 2}};
+    uint32_t place = 14;
+    while (place + 4 <= payload.size() && ReadAt(payload, place, 4) == MapObjectMagic)
+    {
+        const uint16_t type = uint16_t(ReadAt(payload, place + 4, 2));
+        const uint32_t length = ReadAt(payload, place + 6, 4);
+        fields.push_back({place + 4, 2});
+        fields.push_back({place + 6, 4});
+        if (place != 14)
+            fields.push_back({place, 4});  // the magic of a record after the first
+        if (type == MapObjectVector)
+        {
+            fields.push_back({place + 266, 4});
+            fields.push_back({place + 270, 4});
+            uint32_t tile = place + 2 * ReadAt(payload, place + 270, 4);
+            for (uint32_t t = ReadAt(payload, place + 266, 4); t > 0; --t)
+            {
+                fields.push_back({tile, 4});
+                fields.push_back({tile + 28, 4});
+                uint32_t feature = tile + 32;
+                for (uint32_t f = ReadAt(payload, tile + 28, 4); f > 0; --f)
+                {
+                    fields.push_back({feature, 4});
+                    feature += 2 * ReadAt(payload, feature, 4);
+                }
+                tile += 2 * ReadAt(payload, tile, 4);
+            }
+        }
+        else
+        {
+            // Columns, rows, pieces, then the first piece header's length,
+            // columns and rows; for a cut record the second piece header.
+            const bool raster = type == MapObjectRaster;
+            const uint32_t columns = raster ? 220 : 68;
+            const uint32_t piece = raster ? 232 : 80;
+            for (uint32_t offset : {columns, columns + 4, columns + 8, piece, piece + (raster ? 28u : 4u),
+                                    piece + (raster ? 32u : 8u)})
+                fields.push_back({place + offset, 4});
+            const uint32_t split = ReadAt(payload, place + 14, 4);
+            if (ReadAt(payload, place + columns + 8, 4) == 2)
+            {
+                const uint32_t second = place + 2 * split;
+                fields.push_back({place + 14, 4});
+                for (uint32_t offset : {0u, raster ? 28u : 4u, raster ? 32u : 8u})
+                    fields.push_back({second + offset, 4});
+                if (!raster)
+                    fields.push_back({second + 16, 4});
+            }
+            if (withPreviews)
+            {
+                const uint32_t block = place + 2 * length;
+                fields.push_back({block, 4});
+                if (ReadAt(payload, block, 4) != 0)
+                    for (uint32_t offset : {4u, 8u, 12u, 16u, 18u, 20u, 24u})
+                        fields.push_back({block + offset, offset == 16 || offset == 18 ? 2u : 4u});
+                place = block + 4 + ReadAt(payload, block, 4);
+                continue;
+            }
+        }
+        place += 2 * length;
+    }
+    return fields;
+}
+
+class TsmCorruptionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The file under test: pictures last, so that damage can also reach
+        // into the fill after the last record.
+        TessarySet source;
+        ASSERT_TRUE(source.New(L"source.tsm"));
+        const std::vector<uint8_t> run =
+            RecordRun({MakeVectorRecord({{7, 3, 12}, {4}}, 2, 1, "V1"), MakeVectorRecord({{30}}, 0, 2, "V2"),
+                       MakeRasterRecord(21, 9, 3, "R"), MakeImageRecord(13, 6, 4, "I")});
+        ASSERT_TRUE(source.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+        for (int format : {1, 2})
+        {
+            const std::string path = m_Folder.File("source" + std::to_string(format) + ".tsm");
+            ASSERT_TRUE(source.Save(Wide(path), format));
+            m_Files[format - 1] = ReadWholeFile(path);
+        }
+
+        // The open set that damaged files are inserted into.
+        ASSERT_TRUE(m_Open.New(L"C:\\maps\\open.tsm"));
+        ASSERT_TRUE(AddRecord(m_Open, MakeImageRecord(16, 3, 9, "KEEP1")));
+        ASSERT_TRUE(AddRecord(m_Open, MakeVectorRecord({{6}}, 0, 8, "KEEP2")));
+        m_OpenRecords = RecordsOf(m_Open);
+    }
+
+    // Loads the bytes into the open set and into a closed set: both must
+    // fail with a message and stay as they were.
+    void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        const std::string path = m_Folder.File("damaged.tsm");
+        WriteWholeFile(path, bytes);
+        const int changes = m_Open.GetChangeCount();
+        const int undo = m_Open.GetUndoKind();
+
+        m_Boxes.Clear();
+        EXPECT_FALSE(m_Open.Load(Wide(path), 1));
+        EXPECT_FALSE(m_Boxes.GetShown().empty());
+        EXPECT_TRUE(RecordsOf(m_Open) == m_OpenRecords);
+        EXPECT_EQ(m_Open.GetChangeCount(), changes);
+        EXPECT_EQ(m_Open.GetUndoKind(), undo);
+        EXPECT_EQ(m_Open.GetName(), L"open.tsm");
+        EXPECT_EQ(m_Open.GetFolder(), L"C:\\maps");
+
+        TessarySet closed;
+        m_Boxes.Clear();
+        EXPECT_FALSE(closed.Load(Wide(path)));
+        EXPECT_FALSE(m_Boxes.GetShown().empty());
+        EXPECT_FALSE(closed.IsOpen());
+        EXPECT_EQ(closed.GetObjectCount(), 0);
+        EXPECT_EQ(closed.GetName(), L"");
+        ++m_Cases;
+    }
+
+    TestMapDataKey m_Key;
+    TempFolder m_Folder;
+    MessageBoxCapture m_Boxes{IDOK};
+    std::vector<uint8_t> m_Files[2];
+    TessarySet m_Open;
+    std::vector<std::vector<uint16_t>> m_OpenRecords;
+    int m_Cases = 0;
+};
+
+}  // namespace
+
+TEST_F(TsmCorruptionTest, TheUndamagedFilesLoad)
+{
+    for (int format : {1, 2})
+    {
+        const std::string path = m_Folder.File("good.tsm");
+        WriteWholeFile(path, m_Files[format - 1]);
+        TessarySet set;
+        ASSERT_TRUE(set.Load(Wide(path)));
+        EXPECT_EQ(NamesOf(set), "V1 V2 R I");
+    }
+    EXPECT_TRUE(m_Boxes.GetShown().empty());
+}
+
+TEST_F(TsmCorruptionTest, FlippedBytesAreRefused)
+{
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 600; ++round)
+    {
+        std::vector<uint8_t> bytes = m_Files[round % 2];
+        // The header text is not read; the checksum and payload are.
+        const uint32_t offset = TsmHeaderTextBytes + random() % (bytes.size() - TsmHeaderTextBytes);
+        bytes[offset] ^= uint8_t(1 + random() % 255);
+        ExpectRefused(bytes, "flip at " + std::to_string(offset));
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(TsmCorruptionTest, CutAndLengthenedFilesAreRefused)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round)
+    {
+        std::vector<uint8_t> bytes = m_Files[round % 2];
+        if (round % 4 < 3)
+            bytes.resize(random() % bytes.size());
+        else
+            for (uint32_t extra = 1 + random() % 16; extra > 0; --extra)
+                bytes.push_back(uint8_t(random()));
+        ExpectRefused(bytes, "size " + std::to_string(bytes.size()));
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(TsmCorruptionTest, WrongLengthsInsideTheEncipheredPayloadAreRefused)
+{
+    std::mt19937 random(99);
+    for (int format : {1, 2})
+    {
+        const std::vector<uint8_t> payload = OpenTsmPayload(m_Files[format - 1]);
+        const std::vector<Field> fields = LengthFields(payload, format == 1);
+        ASSERT_GT(fields.size(), 40u);
+        // Most of the cases in format 1: the two formats share the record
+        // reading, and a format-2 open shows a dialog each time.
+        for (int round = 0; round < (format == 1 ? 1500 : 200); ++round)
+        {
+            std::vector<uint8_t> damaged = payload;
+            const Field field = fields[random() % fields.size()];
+            const uint32_t old = ReadAt(damaged, field.Offset, field.Width);
+            uint32_t value;
+            switch (round % 5)
+            {
+            case 0: value = 0; break;
+            case 1: value = old + 1; break;
+            case 2: value = old - 1; break;
+            case 3: value = old + (1u << (random() % 20)); break;
+            default: value = uint32_t(random()); break;
+            }
+            if (field.Width == 2)
+                value &= 0xFFFF;
+            if (value == old)
+                continue;
+            std::memcpy(damaged.data() + field.Offset, &value, field.Width);
+            ExpectRefused(MakeTsmFile(damaged), "field at " + std::to_string(field.Offset) + " from " +
+                                                    std::to_string(old) + " to " + std::to_string(value));
+            if (HasFailure())
+                return;
+        }
+        // Payloads cut short inside, enciphered whole with a right checksum.
+        for (int round = 0; round < (format == 1 ? 100 : 30); ++round)
+        {
+            std::vector<uint8_t> damaged = payload;
+            damaged.resize(8 + (random() % (payload.size() - 8)) / 8 * 8);
+            if (damaged.size() + 8 > payload.size())
+                continue;
+            ExpectRefused(MakeTsmFile(damaged), "payload cut to " + std::to_string(damaged.size()));
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(m_Cases, 1500);
+}
+
+TEST_F(TsmCorruptionTest, DamagedPieceHeadersOfACutRecordAreRefused)
+{
+    // A raster cut between the banks of a 1 MB model is stored with two pieces.
+    TessarySet source;
+    ASSERT_TRUE(source.SetMemoryModel(2, 1, 100));
+    ASSERT_TRUE(source.New(L"cut.tsm"));
+    const std::vector<uint8_t> run =
+        RecordRun({MakeImageRecord(8, 520000, 1, "FILL"), MakeRasterRecord(40, 2000, 2, "CUT")});
+    ASSERT_TRUE(source.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+    const std::string path = m_Folder.File("cut.tsm");
+    ASSERT_TRUE(source.Save(Wide(path), 2));
+    const std::vector<uint8_t> payload = OpenTsmPayload(ReadWholeFile(path));
+    const std::vector<Field> fields = LengthFields(payload, false);
+    const uint32_t raster = 14 + 2 * 520050;
+    std::mt19937 random(5);
+    int cases = 0;
+    for (const Field& field : fields)
+    {
+        if (field.Offset < raster)
+            continue;
+        for (uint32_t delta : {1u, 0xFFFFFFFFu, 18u, 1000u})
+        {
+            std::vector<uint8_t> damaged = payload;
+            uint32_t value = ReadAt(damaged, field.Offset, field.Width) + delta;
+            if (field.Width == 2)
+                value &= 0xFFFF;
+            std::memcpy(damaged.data() + field.Offset, &value, field.Width);
+            ExpectRefused(MakeTsmFile(damaged), "field at " + std::to_string(field.Offset - raster));
+            ++cases;
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(cases, 40);
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../detail/DetailTestSupport.h"
+#include "MapSetTestSupport.h"
+#include "core/MessageBoxSeam.h"
+#include "mapset/document/TSMFile.h"
+#include "mapset/records/ObjectRecords.h"
+
+namespace {
+
+class TsmFileTest : public ::testing::Test
+{
+protected:
+    std::wstring PathOf(const std::string& name) const { return Wide(m_Folder.File(name)); }
+
+    // A set of a vector, a raster cut between the banks of a 1 MB model,
+    // and two images, with previews made from their pixels.
+    void BuildMixedSet(TessarySet& set)
+    {
+        ASSERT_TRUE(set.SetMemoryModel(2, 1, 100));
+        ASSERT_TRUE(set.New(L"mixed.tsm"));
+        const std::vector<uint8_t> run =
+            RecordRun({MakeVectorRecord({{40, 60}, {5}}, 1, 3, "V"), MakeImageRecord(8, 400000, 4, "BIG"),
+                       MakeRasterRecord(37, 30000, 5, "R"), MakeImageRecord(13, 11, 6, "I")});
+        ASSERT_TRUE(set.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+        uint16_t* raster = nullptr;
+        set.GetObject(2, &raster);
+        ASSERT_NE(reinterpret_cast<const MapObjectHeader*>(raster)->SplitOffset, 0u);
+    }
+
+    static void ExpectSamePreviews(const TessarySet& a, const TessarySet& b)
+    {
+        ASSERT_EQ(a.GetObjectCount(), b.GetObjectCount());
+        for (int i = 0; i < a.GetObjectCount(); ++i)
+        {
+            const DibImage* p = a.GetImage(i);
+            const DibImage* q = b.GetImage(i);
+            ASSERT_EQ(p == nullptr, q == nullptr) << i;
+            if (!p)
+                continue;
+            ASSERT_EQ(p->GetWidth(), q->GetWidth());
+            ASSERT_EQ(p->GetHeight(), q->GetHeight());
+            EXPECT_EQ(p->GetColorTable().size(), q->GetColorTable().size());
+            for (std::size_t c = 0; c < p->GetColorTable().size(); ++c)
+                EXPECT_TRUE(SameColour(p->GetColorTable()[c], q->GetColorTable()[c]));
+            for (int y = 0; y < p->GetHeight(); ++y)
+                ASSERT_EQ(std::memcmp(p->GetRow(y), q->GetRow(y), (p->GetWidth() + 1) / 2), 0) << i << " " << y;
+        }
+    }
+
+    TestMapDataKey m_Key;
+    TempFolder m_Folder;
+    MessageBoxCapture m_Boxes{IDOK};
+};
+
+}  // namespace
+
+TEST_F(TsmFileTest, EmptySetIs138BytesAndOpensOpenAndEmpty)
+{
+    TessarySet set;
+    ASSERT_TRUE(set.New(L"empty.tsm"));
+    const std::wstring path = PathOf("empty.tsm");
+    ASSERT_TRUE(set.Save(path, 1));
+    EXPECT_EQ(ReadWholeFile(m_Folder.File("empty.tsm")).size(), 138u);
+    const std::vector<uint8_t> payload = OpenTsmPayload(ReadWholeFile(m_Folder.File("empty.tsm")));
+    const uint8_t expected[16] = {1, 0, 0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(std::memcmp(payload.data(), expected, 16), 0);
+
+    TessarySet loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_TRUE(loaded.IsOpen());
+    EXPECT_EQ(loaded.GetObjectCount(), 0);
+    EXPECT_FALSE(loaded.IsModified());
+    EXPECT_EQ(loaded.GetName(), L"empty.tsm");
+
+    // Format 2: opens as open and empty, marked modified, change count 0.
+    ASSERT_TRUE(set.Save(path, 2));
+    EXPECT_EQ(ReadWholeFile(m_Folder.File("empty.tsm")).size(), 138u);
+    TessarySet compressed;
+    ASSERT_TRUE(compressed.Load(path));
+    EXPECT_TRUE(compressed.IsOpen());
+    EXPECT_EQ(compressed.GetObjectCount(), 0);
+    EXPECT_TRUE(compressed.IsModified());
+    EXPECT_EQ(compressed.GetChangeCount(), 0);
+    EXPECT_TRUE(m_Boxes.GetShown().empty());
+}
+
+TEST_F(TsmFileTest, MixedSetRoundTripsRecordForRecordInBothFormats)
+{
+    TessarySet set;
+    BuildMixedSet(set);
+    const auto records = RecordsOf(set);
+    for (int format : {1, 2})
+    {
+        SCOPED_TRACE(format);
+        const std::wstring path = PathOf("mixed" + std::to_string(format) + ".tsm");
+        ASSERT_TRUE(set.Save(path, format));
+        EXPECT_FALSE(set.IsModified());
+        EXPECT_EQ(set.GetFolder(), Wide(m_Folder.File("")));
+        EXPECT_EQ(set.GetName(), L"mixed" + std::to_wstring(format) + L".tsm");
+
+        TessarySet loaded;
+        ASSERT_TRUE(loaded.SetMemoryModel(2, 1, 100));
+        ASSERT_TRUE(loaded.Load(path));
+        EXPECT_TRUE(RecordsOf(loaded) == records);
+        EXPECT_EQ(NamesOf(loaded), "V BIG R I");
+        EXPECT_EQ(loaded.GetUsedWords(), set.GetUsedWords());
+        ExpectSamePreviews(set, loaded);
+        EXPECT_EQ(loaded.IsModified(), format == 2);
+        EXPECT_EQ(loaded.GetChangeCount(), format == 2 ? 4 : 0);
+
+        TSMFile file;
+        ASSERT_TRUE(file.Open(path, GENERIC_READ));
+        EXPECT_EQ(file.IsCompressed(), format == 2);
+    }
+    EXPECT_TRUE(m_Boxes.GetShown().empty());
+}
+
+TEST_F(TsmFileTest, FormatOnePayloadOfOneImage)
+{
+    TessarySet set;
+    ASSERT_TRUE(set.New(L"one.tsm"));
+    const std::vector<uint8_t> run = RecordRun({MakeImageRecord(13, 5, 1)});
+    ASSERT_TRUE(set.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+    ASSERT_TRUE(set.Save(PathOf("one.tsm"), 1));
+    // 14 + (50 + 2 x 5) words + 4 + (40 + 64 + 8 x 5), rounded up to 8.
+    const uint32_t payload = (14 + 120 + 4 + 144 + 7) / 8 * 8;
+    EXPECT_EQ(ReadWholeFile(m_Folder.File("one.tsm")).size(), 122u + payload);
+    EXPECT_EQ(TessarySet::GetDibSize(set.GetImage(0)), 148u);
+    EXPECT_EQ(TessarySet::GetDibSize(nullptr), 4u);
+}
+
+TEST_F(TsmFileTest, InsertMapSetAddsAtThePositionAndUndoRemovesItAll)
+{
+    TessarySet source;
+    ASSERT_TRUE(source.New(L"src.tsm"));
+    const std::vector<uint8_t> run = RecordRun({MakeImageRecord(8, 2, 1, "X"), MakeImageRecord(8, 2, 2, "Y")});
+    ASSERT_TRUE(source.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+    ASSERT_TRUE(source.Save(PathOf("src.tsm"), 1));
+
+    TessarySet set;
+    ASSERT_TRUE(set.New(L"C:\\target.tsm"));
+    ASSERT_TRUE(AddRecord(set, MakeImageRecord(8, 1, 3, "A")));
+    ASSERT_TRUE(AddRecord(set, MakeImageRecord(8, 1, 4, "B")));
+    const int changes = set.GetChangeCount();
+    ASSERT_TRUE(set.Load(PathOf("src.tsm"), 1));
+    EXPECT_EQ(NamesOf(set), "A X Y B");
+    EXPECT_EQ(set.GetName(), L"target.tsm");
+    EXPECT_EQ(set.GetChangeCount(), changes + 1);
+    set.Undo();
+    EXPECT_EQ(NamesOf(set), "A B");
+}
+
+TEST_F(TsmFileTest, OpeningAMissingFileReportsAndCreatesNothing)
+{
+    TessarySet set;
+    EXPECT_FALSE(set.Load(PathOf("missing.tsm")));
+    EXPECT_EQ(m_Boxes.GetLast().caption, L"File Open Error");
+    EXPECT_TRUE(m_Folder.List().empty());
+    TSMFile file;
+    EXPECT_FALSE(file.Open(PathOf("missing.tsm"), GENERIC_READ | GENERIC_WRITE));
+    EXPECT_TRUE(m_Folder.List().empty());
+    EXPECT_FALSE(set.IsOpen());
+}
+
+TEST_F(TsmFileTest, FailedOpenLeavesNothingForTheNextNew)
+{
+    TessarySet source;
+    BuildMixedSet(source);
+    ASSERT_TRUE(source.Save(PathOf("good.tsm"), 1));
+    std::vector<uint8_t> payload = OpenTsmPayload(ReadWholeFile(m_Folder.File("good.tsm")));
+    payload[12] = 9;  // more images than the payload holds
+    WriteWholeFile(m_Folder.File("bad.tsm"), MakeTsmFile(payload));
+
+    TessarySet set;
+    EXPECT_FALSE(set.Load(PathOf("bad.tsm")));
+    EXPECT_EQ(m_Boxes.GetLast().caption, L"Corrupt File");
+    EXPECT_FALSE(set.IsOpen());
+    EXPECT_EQ(set.GetName(), L"");
+    ASSERT_TRUE(set.New(L"new.tsm"));
+    EXPECT_EQ(set.GetObjectCount(), 0);
+    set.Undo();
+    EXPECT_EQ(set.GetObjectCount(), 0);
+}
+
+TEST_F(TsmFileTest, FailedSaveReportsAndLeavesThePreviousFile)
+{
+    TessarySet set;
+    BuildMixedSet(set);
+    const std::string target = m_Folder.File("keep.tsm");
+    WriteWholeFile(target, {1, 2, 3});
+
+    // The new file cannot take the place of a folder of that name.
+    const std::wstring folderTarget = PathOf("folder.tsm");
+    ASSERT_TRUE(CreateDirectoryW(folderTarget.c_str(), nullptr));
+    EXPECT_FALSE(set.Save(folderTarget, 1));
+    EXPECT_EQ(m_Boxes.GetLast().caption, L"Save Error");
+    EXPECT_TRUE(set.IsModified());
+    EXPECT_EQ(set.GetName(), L"mixed.tsm");
+    RemoveDirectoryW(folderTarget.c_str());
+
+    // A folder that does not exist.
+    EXPECT_FALSE(set.Save(PathOf("no\\such\\folder.tsm"), 2));
+    EXPECT_EQ(m_Boxes.GetLast().caption, L"Save Error");
+
+    // Without the key nothing is written at all.
+    m_Key.Remove();
+    m_Boxes.Clear();
+    EXPECT_FALSE(set.Save(Wide(target), 1));
+    ASSERT_EQ(m_Boxes.GetShown().size(), 1u);
+    EXPECT_EQ(ReadWholeFile(target), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_EQ(m_Folder.List(), std::vector<std::string>{"keep.tsm"});
+}
+
+TEST_F(TsmFileTest, ReadingWithoutTheKeyReportsIt)
+{
+    TessarySet set;
+    ASSERT_TRUE(set.New(L"k.tsm"));
+    ASSERT_TRUE(set.Save(PathOf("k.tsm"), 1));
+    m_Key.Remove();
+    TessarySet loaded;
+    EXPECT_FALSE(loaded.Load(PathOf("k.tsm")));
+    ASSERT_EQ(m_Boxes.GetShown().size(), 1u);
+    EXPECT_NE(m_Boxes.GetLast().caption, L"Corrupt File");
+    EXPECT_FALSE(loaded.IsOpen());
+}
+
+TEST_F(TsmFileTest, BarePayloadAndUnknownSignature)
+{
+    const std::vector<uint8_t> run = RecordRun({MakeImageRecord(8, 3, 1, "P"), MakeVectorRecord({{9}}, 0, 2, "Q")});
+    WriteWholeFile(m_Folder.File("bare.tsm"), MakeTsmFile(run));
+    TessarySet set;
+    ASSERT_TRUE(set.Load(PathOf("bare.tsm")));
+    EXPECT_EQ(NamesOf(set), "P Q");
+    EXPECT_TRUE(set.IsModified());
+    EXPECT_EQ(set.GetChangeCount(), 2);
+    ASSERT_NE(set.GetImage(0), nullptr);
+
+    std::vector<uint8_t> odd = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    WriteWholeFile(m_Folder.File("odd.tsm"), MakeTsmFile(odd));
+    EXPECT_FALSE(set.Load(PathOf("odd.tsm"), -1));
+    EXPECT_EQ(m_Boxes.GetLast().caption, L"Unsupported version");
+    EXPECT_EQ(NamesOf(set), "P Q");
+}
