@@ -55,6 +55,22 @@ uint16_t* UID_FeatureV1::SerializeHead(uint16_t* out) const
     return PutU16(out, static_cast<uint16_t>(((m_Kind & 0xF) << 2) | ((m_SymbolIndex & 0x3FF) << 6)));
 }
 
+uint16_t* UID_FeatureV1::SerializePointList(uint16_t* out, uint32_t labelStart, const UID_PosExtent& box,
+                                            uint32_t pointsStart, const std::string& label,
+                                            const std::vector<UID_PackedPointV1>& points) const
+{
+    uint16_t* p = SerializeHead(out);
+    p = PutU32(p, labelStart);
+    p = box.Serialize(p);
+    p = PutU16(p, static_cast<uint16_t>(points.size()));
+    p = PutU32(p, pointsStart);
+    if (labelStart != 0)
+        p = PutLabel(p, label);
+    for (const UID_PackedPointV1& point : points)
+        p = point.Serialize(p);
+    return p;
+}
+
 uint16_t* UID_FeatureV1::Serialize(uint16_t* out, int room) const
 {
     if (!m_Valid || room < HeadWords)
@@ -180,9 +196,7 @@ int UID_PointsV1::GetBox(double* north, double* south, double* east, double* wes
 
 void UID_PointsV1::SetClipExtent(double north, double south, double east, double west)
 {
-    m_ClipExtent.Clear();
-    m_ClipExtent.Add(north, east);
-    m_ClipExtent.Add(south, west);
+    m_ClipExtent = BoxOfPositions(north, east, south, west);
 }
 
 int UID_PointsV1::Clip()
@@ -376,16 +390,7 @@ uint16_t* UID_PointsV1::Serialize(uint16_t* out, int room) const
 {
     if (!CanWrite(room))
         return out;
-    uint16_t* p = SerializeHead(out);
-    p = PutU32(p, m_LabelStart);
-    p = m_Box.Serialize(p);
-    p = PutU16(p, static_cast<uint16_t>(m_Points.size()));
-    p = PutU32(p, m_PointsStart);
-    if (m_LabelStart != 0)
-        p = PutLabel(p, m_Label);
-    for (const UID_PackedPointV1& point : m_Points)
-        p = point.Serialize(p);
-    return p;
+    return SerializePointList(out, m_LabelStart, m_Box, m_PointsStart, m_Label, m_Points);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,37 +27,6 @@ enum UID_FeatureKind : int
     FeatureNone = 8,
 };
 
-class UID_FeatureV1
-{
-public:
-    enum { HeadWords = 3 };
-
-    UID_FeatureV1();
-    UID_FeatureV1(const UID_FeatureV1&) = default;
-    UID_FeatureV1& operator=(const UID_FeatureV1&) = default;
-    virtual ~UID_FeatureV1() = default;
-
-    virtual int IsValid() const { return m_Valid; }
-    // The 6-byte head: u32 size, u16 (kind << 2 | symbol index << 6).
-    virtual uint16_t* Serialize(uint16_t* out, int room) const;
-
-    uint32_t GetSize() const { return m_Size; }
-    int GetKind() const { return m_Kind; }
-    uint16_t GetSymbolIndex() const { return m_SymbolIndex; }
-    // The head holds 10 bits: a larger index keeps its low 10 bits.
-    void SetSymbolIndex(uint16_t index) { m_SymbolIndex = static_cast<uint16_t>(index & 0x3FF); }
-
-protected:
-    uint16_t* SerializeHead(uint16_t* out) const;
-    // Whether a serialiser may write the whole feature into 'room' words.
-    bool CanWrite(int room) const { return m_Valid && room >= 0 && m_Size <= static_cast<uint32_t>(room); }
-
-    uint32_t m_Size;
-    int m_Kind;
-    uint16_t m_SymbolIndex;
-    int32_t m_Valid;
-};
-
 // A vertex: position, role (1 fan centre, 2 first rim vertex, 3 next rim
 // vertex) and detail level (0..7, -1 not yet assigned).
 class UID_PackedPointV1
@@ -98,6 +67,43 @@ private:
     double m_Lon;
     int32_t m_Role;
     int32_t m_Level;
+};
+
+class UID_FeatureV1
+{
+public:
+    enum { HeadWords = 3 };
+
+    UID_FeatureV1();
+    UID_FeatureV1(const UID_FeatureV1&) = default;
+    UID_FeatureV1& operator=(const UID_FeatureV1&) = default;
+    virtual ~UID_FeatureV1() = default;
+
+    virtual int IsValid() const { return m_Valid; }
+    // The 6-byte head: u32 size, u16 (kind << 2 | symbol index << 6).
+    virtual uint16_t* Serialize(uint16_t* out, int room) const;
+
+    uint32_t GetSize() const { return m_Size; }
+    int GetKind() const { return m_Kind; }
+    uint16_t GetSymbolIndex() const { return m_SymbolIndex; }
+    // The head holds 10 bits: a larger index keeps its low 10 bits.
+    void SetSymbolIndex(uint16_t index) { m_SymbolIndex = static_cast<uint16_t>(index & 0x3FF); }
+
+protected:
+    uint16_t* SerializeHead(uint16_t* out) const;
+    // The written form of multipoints and polygons: head, u32 label start,
+    // box, u16 point count, u32 points start, label when it has a start,
+    // the points.
+    uint16_t* SerializePointList(uint16_t* out, uint32_t labelStart, const UID_PosExtent& box,
+                                 uint32_t pointsStart, const std::string& label,
+                                 const std::vector<UID_PackedPointV1>& points) const;
+    // Whether a serialiser may write the whole feature into 'room' words.
+    bool CanWrite(int room) const { return m_Valid && room >= 0 && m_Size <= static_cast<uint32_t>(room); }
+
+    uint32_t m_Size;
+    int m_Kind;
+    uint16_t m_SymbolIndex;
+    int32_t m_Valid;
 };
 
 // A single point feature (kind 0, or 1 with a label).

@@ -89,9 +89,7 @@ int UID_PolyLineV1::GetBox(double* north, double* south, double* east, double* w
 
 void UID_PolyLineV1::SetClipExtent(double north, double south, double east, double west)
 {
-    m_ClipExtent.Clear();
-    m_ClipExtent.Add(north, east);
-    m_ClipExtent.Add(south, west);
+    m_ClipExtent = BoxOfPositions(north, east, south, west);
 }
 
 void UID_PolyLineV1::Clear()
@@ -105,24 +103,40 @@ void UID_PolyLineV1::Clear()
     m_Valid = 0;
 }
 
-int UID_PolyLineV1::Clip()
+void UID_PolyLineV1::TakeShape(Shape& shape)
 {
-    // The feature's own lists are moved aside, so that nothing is copied
-    // and a failure below can put them back.
-    std::vector<UID_PackedPointV1> points;
-    std::vector<uint32_t> boundaries;
-    points.swap(m_Points);
-    boundaries.swap(m_Boundaries);
-    const uint32_t size = m_Size;
-    const uint32_t labelStart = m_LabelStart;
-    const uint32_t pointsStart = m_PointsStart;
-    const UID_PosExtent box = m_Box;
-    const int32_t valid = m_Valid;
-    m_Size -= UID_PackedPointV1::WordCount * static_cast<uint32_t>(points.size()) +
-              2 * static_cast<uint32_t>(boundaries.size());
+    shape.points.swap(m_Points);
+    shape.boundaries.swap(m_Boundaries);
+    shape.size = m_Size;
+    shape.labelStart = m_LabelStart;
+    shape.pointsStart = m_PointsStart;
+    shape.box = m_Box;
+    shape.valid = m_Valid;
+    m_Size -= UID_PackedPointV1::WordCount * static_cast<uint32_t>(shape.points.size()) +
+              2 * static_cast<uint32_t>(shape.boundaries.size());
     m_Box.Clear();
     m_Valid = 0;
     UpdateOffsets();
+}
+
+void UID_PolyLineV1::RestoreShape(Shape& shape)
+{
+    m_Points.swap(shape.points);
+    m_Boundaries.swap(shape.boundaries);
+    m_Size = shape.size;
+    m_LabelStart = shape.labelStart;
+    m_PointsStart = shape.pointsStart;
+    m_Box = shape.box;
+    m_Valid = shape.valid;
+}
+
+int UID_PolyLineV1::Clip()
+{
+    // The lists are moved aside rather than copied.
+    Shape shape;
+    TakeShape(shape);
+    const std::vector<UID_PackedPointV1>& points = shape.points;
+    const std::vector<uint32_t>& boundaries = shape.boundaries;
 
     const auto add = [this](UID_PackedPointV1 point) {
         point.SetLevel(-1);
@@ -131,6 +145,8 @@ int UID_PolyLineV1::Clip()
     };
     try
     {
+        // Most pieces keep few of the points; a whole line keeps them all.
+        m_Points.reserve(points.size());
         StartPart();
         for (std::size_t k = 1; k < boundaries.size(); ++k)
         {
@@ -169,13 +185,7 @@ int UID_PolyLineV1::Clip()
     catch (const std::bad_alloc&)
     {
         ReportMemoryFailure();
-        m_Points.swap(points);
-        m_Boundaries.swap(boundaries);
-        m_Size = size;
-        m_LabelStart = labelStart;
-        m_PointsStart = pointsStart;
-        m_Box = box;
-        m_Valid = valid;
+        RestoreShape(shape);
         return 0;
     }
     return static_cast<int>(m_Boundaries.size());

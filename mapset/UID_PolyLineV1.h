@@ -57,6 +57,22 @@ public:
     const UID_PosExtent& GetClipExtent() const { return m_ClipExtent; }
 
 protected:
+    // The points and parts with what follows from them, moved out of the
+    // feature while it is rebuilt, so that a failure can put them back.
+    struct Shape
+    {
+        std::vector<UID_PackedPointV1> points;
+        std::vector<uint32_t> boundaries;
+        uint32_t size;
+        uint32_t labelStart;
+        uint32_t pointsStart;
+        UID_PosExtent box;
+        int32_t valid;
+    };
+    // Leaves the feature without points or parts, as Clear does.
+    void TakeShape(Shape& shape);
+    void RestoreShape(Shape& shape);
+
     // Points start and label start follow from the size.
     void UpdateOffsets();
     uint32_t LabelWordCount() const;

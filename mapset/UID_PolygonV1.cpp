@@ -1,7 +1,6 @@
 #include "mapset/UID_PolygonV1.h"
 
 #include "core/CoordinateConversions.h"
-#include "mapset/RecordWords.h"
 
 #include <windows.h>
 
@@ -64,28 +63,29 @@ UID_PackedPointV1 EdgeCrossing(const UID_PosExtent& extent, const ClipEdge& edge
     return UID_PackedPointV1(h, WrapLongitude(lon), 3, -1);
 }
 
-void ClipPass(const UID_PosExtent& extent, const ClipEdge& edge, const std::vector<UID_PackedPointV1>& in,
+void ClipPass(const UID_PosExtent& extent, const ClipEdge& edge, const UID_PackedPointV1* in, std::size_t count,
               std::vector<UID_PackedPointV1>& out)
 {
     out.clear();
-    if (in.empty())
+    if (count == 0)
         return;
-    const UID_PackedPointV1* prev = &in.back();
+    out.reserve(count + 8);
+    const UID_PackedPointV1* prev = &in[count - 1];
     bool prevInside = InsideEdge(extent, edge, *prev);
-    for (const UID_PackedPointV1& cur : in)
+    for (const UID_PackedPointV1* cur = in; cur != in + count; ++cur)
     {
-        const bool curInside = InsideEdge(extent, edge, cur);
+        const bool curInside = InsideEdge(extent, edge, *cur);
         if (curInside)
         {
             if (!prevInside)
-                out.push_back(EdgeCrossing(extent, edge, *prev, cur));
-            out.push_back(cur);
+                out.push_back(EdgeCrossing(extent, edge, *prev, *cur));
+            out.push_back(*cur);
         }
         else if (prevInside)
         {
-            out.push_back(EdgeCrossing(extent, edge, *prev, cur));
+            out.push_back(EdgeCrossing(extent, edge, *prev, *cur));
         }
-        prev = &cur;
+        prev = cur;
         prevInside = curInside;
     }
 }
@@ -330,23 +330,26 @@ void TessellateCells(Tessellator& tessellator, TessContext& context, TessRings r
 
 std::vector<UID_PackedPointV1> ClipRing(const UID_PosExtent& extent, const std::vector<UID_PackedPointV1>& ring)
 {
+    return ClipRing(extent, ring.data(), ring.size());
+}
+
+std::vector<UID_PackedPointV1> ClipRing(const UID_PosExtent& extent, const UID_PackedPointV1* ring, std::size_t count)
+{
     double north = 0, south = 0, east = 0, west = 0;
-    if (ring.empty() || !extent.Get(&north, &south, &east, &west))
-        return ring;
+    if (count == 0 || !extent.Get(&north, &south, &east, &west))
+        return std::vector<UID_PackedPointV1>(ring, ring + count);
     const ClipEdge edges[4] = {
         {north, west, south, west}, // west edge, running south
         {south, west, south, east}, // south edge, running east
         {south, east, north, east}, // east edge, running north
         {north, east, north, west}, // north edge, running west
     };
-    std::vector<UID_PackedPointV1> current = ring;
-    std::vector<UID_PackedPointV1> next;
-    for (const ClipEdge& edge : edges)
+    std::vector<UID_PackedPointV1> current, next;
+    ClipPass(extent, edges[0], ring, count, current);
+    for (int i = 1; i < 4 && !current.empty(); ++i)
     {
-        ClipPass(extent, edge, current, next);
+        ClipPass(extent, edges[i], current.data(), current.size(), next);
         current.swap(next);
-        if (current.empty())
-            break;
     }
     return current;
 }
@@ -431,33 +434,22 @@ void UID_PolygonV1::Tessellate()
 int UID_PolygonV1::Clip()
 {
     // Everything Clip changes is moved aside and put back on failure.
-    std::vector<UID_PackedPointV1> points;
-    std::vector<uint32_t> boundaries;
+    Shape shape;
+    TakeShape(shape);
+    const std::vector<UID_PackedPointV1>& points = shape.points;
+    const std::vector<uint32_t>& boundaries = shape.boundaries;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
-    points.swap(m_Points);
-    boundaries.swap(m_Boundaries);
     vertices.swap(m_Vertices);
     indices.swap(m_TriangleIndices);
-    const uint32_t size = m_Size;
-    const uint32_t labelStart = m_LabelStart;
-    const uint32_t pointsStart = m_PointsStart;
-    const UID_PosExtent box = m_Box;
-    const int32_t valid = m_Valid;
-    m_Size -= UID_PackedPointV1::WordCount * static_cast<uint32_t>(points.size()) +
-              2 * static_cast<uint32_t>(boundaries.size());
-    m_Box.Clear();
-    m_Valid = 0;
-    UpdateOffsets();
 
     try
     {
         StartPart();
-        std::vector<UID_PackedPointV1> ring;
         for (std::size_t k = 1; k < boundaries.size(); ++k)
         {
-            ring.assign(points.begin() + boundaries[k - 1], points.begin() + boundaries[k]);
-            const std::vector<UID_PackedPointV1> cut = ClipRing(ring);
+            const std::vector<UID_PackedPointV1> cut =
+                ::ClipRing(m_ClipExtent, points.data() + boundaries[k - 1], boundaries[k] - boundaries[k - 1]);
             if (cut.empty())
                 continue;
             StartPart();
@@ -473,15 +465,9 @@ int UID_PolygonV1::Clip()
         // Out of memory, or no tessellator, which only happens when memory
         // runs out too.
         ReportMemoryFailure();
-        m_Points.swap(points);
-        m_Boundaries.swap(boundaries);
+        RestoreShape(shape);
         m_Vertices.swap(vertices);
         m_TriangleIndices.swap(indices);
-        m_Size = size;
-        m_LabelStart = labelStart;
-        m_PointsStart = pointsStart;
-        m_Box = box;
-        m_Valid = valid;
         return 0;
     }
 }
@@ -756,14 +742,5 @@ uint16_t* UID_PolygonV1::Serialize(uint16_t* out, int room) const
     if (!CanWrite(room) || m_Boundaries.size() != 1 ||
         m_Size != FixedWords + 2 + LabelWordCount() + UID_PackedPointV1::WordCount * m_Points.size())
         return out;
-    uint16_t* p = SerializeHead(out);
-    p = PutU32(p, m_LabelStart);
-    p = m_Box.Serialize(p);
-    p = PutU16(p, static_cast<uint16_t>(m_Points.size()));
-    p = PutU32(p, m_PointsStart);
-    if (m_LabelStart != 0)
-        p = PutLabel(p, m_Label);
-    for (const UID_PackedPointV1& point : m_Points)
-        p = point.Serialize(p);
-    return p;
+    return SerializePointList(out, m_LabelStart, m_Box, m_PointsStart, m_Label, m_Points);
 }

@@ -79,3 +79,4 @@ private:
 // edge in turn), longitudes unwrapped against it. Crossing points get role 3
 // and level -1. An empty ring or extent gives the ring back unchanged.
 std::vector<UID_PackedPointV1> ClipRing(const UID_PosExtent& extent, const std::vector<UID_PackedPointV1>& ring);
+std::vector<UID_PackedPointV1> ClipRing(const UID_PosExtent& extent, const UID_PackedPointV1* ring, std::size_t count);

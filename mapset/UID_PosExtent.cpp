@@ -103,6 +103,14 @@ uint16_t* UID_PosExtent::Serialize(uint16_t* out) const
     return out;
 }
 
+UID_PosExtent BoxOfPositions(double lat1, double lon1, double lat2, double lon2)
+{
+    UID_PosExtent box;
+    box.Add(lat1, lon1);
+    box.Add(lat2, lon2);
+    return box;
+}
+
 double WrapLongitude(double lon)
 {
     if (lon < -UID_PosExtent::Pi)

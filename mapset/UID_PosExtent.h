@@ -48,5 +48,8 @@ private:
     int32_t m_Valid;
 };
 
+// The box of two positions, added in this order.
+UID_PosExtent BoxOfPositions(double lat1, double lon1, double lat2, double lon2);
+
 // A longitude brought into [-pi, pi).
 double WrapLongitude(double lon);

@@ -32,10 +32,7 @@ int UID_VectorTileV1::SetBox(double north, double south, double west, double eas
     }
     m_TileBox.Clear();
     if (north != 0 || south != 0 || west != 0 || east != 0)
-    {
-        m_TileBox.Add(north, west);
-        m_TileBox.Add(south, east);
-    }
+        m_TileBox = BoxOfPositions(north, west, south, east);
     return 1;
 }
 

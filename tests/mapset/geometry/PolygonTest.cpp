@@ -1,7 +1,7 @@
 #include "GeometryTestSupport.h"
 
-#include "core/MessageBoxSeam.h"
 #include "mapset/UID_PolygonV1.h"
+#include "SyntheticCoast.h"
 
 #include <random>
 
@@ -42,35 +42,11 @@ Ring Star(double lat, double lon, double radius, int points, bool reversed, unsi
     return ring;
 }
 
-// A coastline-like ring round (lat, lon): each level puts a point between
-// every two, moved sideways at random by a share of their distance.
+// A coastline-like ring round (lat, lon) in degrees with 8 x 2^levels points.
 Ring Coast(double lat, double lon, double radius, int levels, bool reversed, unsigned seed)
 {
     std::mt19937 random(seed);
-    std::normal_distribution<double> noise(0, 0.075);
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 8; ++i)
-        points.push_back({radius * std::sin(Pi * i / 4), radius * std::cos(Pi * i / 4)});
-    for (int level = 0; level < levels; ++level)
-    {
-        std::vector<std::pair<double, double>> next;
-        for (std::size_t i = 0; i < points.size(); ++i)
-        {
-            const auto a = points[i], b = points[(i + 1) % points.size()];
-            const double d = noise(random);
-            next.push_back(a);
-            next.push_back({(a.first + b.first) / 2 - (b.second - a.second) * d,
-                            (a.second + b.second) / 2 + (b.first - a.first) * d});
-        }
-        points.swap(next);
-    }
-    Ring ring;
-    for (std::size_t k = 0; k < points.size(); ++k)
-    {
-        const auto& p = points[reversed ? points.size() - 1 - k : k];
-        ring.emplace_back(Deg(lat + p.first), Deg(lon + p.second), 3, -1);
-    }
-    return ring;
+    return SyntheticCoast(Deg(lat), Deg(lon), Deg(radius), std::size_t(8) << levels, reversed, random);
 }
 
 Ring Circle(double lat, double lon, double radius, int points, bool reversed)
