@@ -4,6 +4,12 @@
 // by triangle fans, each point's role telling the receiver how to form the
 // triangles (1 fan centre, 2 first rim vertex, 3 next rim vertex).
 //
+// The tessellator's work grows with the square of a long jagged ring, so a
+// piece of more than MaxTessellatedPoints ring points is cut along meridians
+// and parallels into cells of at most that many, each triangulated on its
+// own in the plane of longitude and latitude, where those cuts are straight.
+// The triangles cover the same area as those of one call would.
+//
 // Written form once the fans are built: head, label start, box, u16 point
 // count, u32 points start, label, points; 16 + label words + 3 x points.
 #pragma once
@@ -38,8 +44,7 @@ public:
     // At most 10892 triangles go into one written piece: 3 points each
     // at worst, counted in 16 bits.
     enum { MaxTrianglesPerPiece = 10892 };
-    // Larger inputs are cut into cells of at most this many ring points
-    // before they are triangulated.
+    // Most ring points handed to one tessellator call.
     enum { MaxTessellatedPoints = 256 };
 
     UID_PolygonV1();
