@@ -97,7 +97,9 @@ public:
     bool WritePaced(const uint8_t* bytes, uint32_t count);
     void TransmitPending();
     void ProtocolThread();
-    void WriteControlFrames();  // ControlEvent
+    // ControlEvent: writes the queued control frames; true when one of them
+    // ended the awaited hand-shake (mode 3), so that the next frame is due.
+    bool WriteControlFrames();
     void HandleResponses();     // ResponseEvent
     void OnWaitTimeout();       // the wait's time-out
 

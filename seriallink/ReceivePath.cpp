@@ -286,12 +286,15 @@ void Porvex::ReaderThread()
                 PostPortError(PORT_EVENT_ERROR);
             ResetEvent(readOverlapped.hEvent);
             readOutstanding = readPending = false;
-            if (got)
-                requested = ParseReceived(buffer, got, firstRead);
+            // A read that had to wait brings bytes that arrived after the
+            // port opened: they are not stale, and skipping to the newest
+            // sync would turn good frames (the first answers) into raw bytes.
             if (firstRead) {
                 firstRead = false;
                 requested = FRAME_HEADER_BYTES;
             }
+            if (got)
+                requested = ParseReceived(buffer, got, false);
             if (!got && emptyRead())
                 break;
         } else if (result == WAIT_OBJECT_0 + 1) {

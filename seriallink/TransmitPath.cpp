@@ -84,7 +84,14 @@ static LinkSlot LogRecord(const LinkSlot& written, uint64_t start, uint64_t end)
 
 void Porvex::TransmitPending()
 {
-    for (LinkSlot* record = PeekTransmit(Link); record;) {
+    for (;;) {
+        // Porvex's own answers go before the next frame: while frames and
+        // their answers keep coming, the control frames would otherwise wait
+        // until the transfer pauses, and a full control ring drops them.
+        WriteControlFrames();
+        LinkSlot* record = PeekTransmit(Link);
+        if (!record)
+            return;
         ProtocolBlock protocol = ProtocolInForce(Link);
         if (protocol.TransmitHandshakeMode != 0 && record->Sequence != 0 && protocol.Retries != 0 &&
             Handshake.AwaitedSequence() == 0 && IsAwaitable(record->Kind)) {
@@ -103,7 +110,7 @@ void Porvex::TransmitPending()
         Handshake.SentTicks = log.EndTicks;
         bool awaited = Handshake.AwaitedSequence() != 0;
         if (!awaited)
-            record = NextTransmit(Link);
+            NextTransmit(Link);
         if (!PauseMs(ProtocolStopEvent, ProtocolInForce(Link).FramePauseMs) || awaited)
             return;
     }
@@ -116,8 +123,9 @@ void Porvex::CompleteHandshake()
     NextTransmit(Link);
 }
 
-void Porvex::WriteControlFrames()
+bool Porvex::WriteControlFrames()
 {
+    bool completed = false;
     for (LinkSlot* entry = ControlRing.Peek(); entry;) {
         ProtocolBlock protocol = ProtocolInForce(Link);
         DWORD delay = 0;
@@ -126,14 +134,14 @@ void Porvex::WriteControlFrames()
         else if (entry->Kind == ACK || entry->Kind == NACK)
             delay = protocol.AckDelayMs;
         if (!PauseMs(ProtocolStopEvent, delay))
-            return;
+            return completed;
         if (!WritePaced(reinterpret_cast<const uint8_t*>(entry->Frame), entry->FrameWords * 2u))
-            return;  // stays queued; written when the next control frame is queued
+            return completed;  // stays queued; written when the next control frame is queued
         LinkSlot log = LogRecord(*entry, WriteStartTicks, WriteEndTicks);
         if (!PostTransmitLog(Link, log, entry->Frame))
             PostBasicStatus(Link, BASIC_TRANSMIT_LOG_FULL);
         if (!PauseMs(ProtocolStopEvent, protocol.FramePauseMs))
-            return;
+            return completed;
         uint32_t awaited = Handshake.AwaitedSequence();
         if (protocol.TransmitHandshakeMode == 3 && entry->Kind == ACK && awaited != 0 && entry->Sequence == awaited &&
             Handshake.Phase != 0) {
@@ -142,11 +150,12 @@ void Porvex::WriteControlFrames()
             if (Handshake.Phase == 2) {
                 Handshake.Phase = 3;
                 CompleteHandshake();
-                TransmitPending();
+                completed = true;
             }
         }
         entry = ControlRing.Next();
     }
+    return completed;
 }
 
 void Porvex::HandleResponses()
@@ -215,7 +224,8 @@ void Porvex::ProtocolThread()
         DWORD result = WaitForMultipleObjects(4, waits, FALSE, Handshake.WaitTimeoutMs);
         switch (result) {
         case WAIT_OBJECT_0:
-            WriteControlFrames();
+            if (WriteControlFrames())
+                TransmitPending();
             break;
         case WAIT_OBJECT_0 + 1:
             if (Handshake.AwaitedSequence() == 0)

@@ -38,28 +38,30 @@ DWORD ExitCodeOf(PROCESS_INFORMATION& process, DWORD waitMs)
 
 struct BoxSearch {
     DWORD ProcessId;
+    const wchar_t* Caption;
     HWND Found;
 };
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<BoxSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t text[64] = {};
+    GetWindowTextW(window, text, 64);
+    if (owner == search->ProcessId && std::wcscmp(text, search->Caption) == 0) {
+        search->Found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
 
 // A top-level window of the process with this caption.
 HWND FindBox(DWORD processId, const wchar_t* caption, DWORD waitMs)
 {
     for (DWORD waited = 0; waited <= waitMs; waited += 50) {
-        BoxSearch search = {processId, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM parameter) -> BOOL {
-                auto* s = reinterpret_cast<BoxSearch*>(parameter);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                wchar_t text[64] = {};
-                GetWindowTextW(window, text, 64);
-                if (owner == s->ProcessId && std::wcscmp(text, L"Initialization Failure") == 0) {
-                    s->Found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        BoxSearch search = {processId, caption, nullptr};
+        EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
         if (search.Found)
             return search.Found;
         Sleep(50);

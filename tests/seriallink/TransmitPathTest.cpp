@@ -69,6 +69,13 @@ protected:
 
 using Ids = std::vector<uint16_t>;
 
+DWORD WINAPI SetAfterAWhile(void* event)
+{
+    Sleep(100);
+    SetEvent(static_cast<HANDLE>(event));
+    return 0;
+}
+
 TEST_F(TransmitPath, WithoutHandshakeEveryFrameIsWrittenAndConsumed)
 {
     protocol.FramePauseMs = 20;
@@ -148,8 +155,8 @@ TEST_F(TransmitPath, ModeTwoWaitsForTheAnswerAfterTheAck)
     porvex->OnWaitTimeout();  // no answer: dropped without a retransmission
     EXPECT_EQ(Written(), (Ids{61}));
     Answer(61, ACK);
-    Answer(61, ACCEPT);  // completes; the next record is written
-    EXPECT_EQ(Written(), (Ids{62}));
+    Answer(61, ACCEPT);  // completes; our ACK of it, then the next record
+    EXPECT_EQ(Written(), (Ids{61, 62}));
     EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 62);
 }
 
@@ -195,6 +202,30 @@ TEST_F(TransmitPath, AutomaticAckIsDelayedAndLoggedWithTheAnsweredSequence)
     EXPECT_EQ(porvex->ControlRing.Peek(), nullptr);
 }
 
+// While frames and their answers keep coming, Porvex's own ACK of each
+// answer is written before the next frame.
+TEST_F(TransmitPath, OwnAcksGoBeforeTheNextFrame)
+{
+    SetProtocol(1, 2, 1);
+    std::vector<uint32_t> sequences;
+    for (uint16_t id = 1; id <= 45; ++id)
+        sequences.push_back(PostData(id));
+    ASSERT_EQ(sequences.back(), 0u);  // 28 fit
+    porvex->TransmitPending();
+    for (uint16_t id = 1; id <= 27; ++id) {
+        Answer(id, ACK);
+        Answer(id, ACCEPT);  // asks for an ACK; completes, and the next frame is written
+    }
+    std::vector<LinkSlot> log = Logged();
+    ASSERT_EQ(log.size(), 28u + 27u);
+    for (size_t i = 0; i + 1 < log.size(); i += 2) {
+        EXPECT_EQ(log[i].Kind, static_cast<uint32_t>(DATA));
+        EXPECT_EQ(log[i + 1].Kind, static_cast<uint32_t>(ACK));
+        EXPECT_EQ(log[i + 1].Sequence, log[i].Sequence);
+    }
+    EXPECT_EQ(porvex->ControlRing.Peek(), nullptr);
+}
+
 // Mode three ends the hand-shake with Porvex's own ACK of the answer.
 TEST_F(TransmitPath, ModeThreeEndsWithOurAckOfTheAnswer)
 {
@@ -211,7 +242,8 @@ TEST_F(TransmitPath, ModeThreeEndsWithOurAckOfTheAnswer)
     porvex->HandleResponses();
     EXPECT_EQ(porvex->Handshake.Phase, 2u);
     EXPECT_EQ(porvex->Handshake.AwaitedSequence(), sequence);
-    porvex->WriteControlFrames();
+    EXPECT_TRUE(porvex->WriteControlFrames());
+    porvex->TransmitPending();
     EXPECT_EQ(Written(), (Ids{90, 90, 91}));  // frame, our ACK, the next frame
     EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 91);
 }
@@ -222,9 +254,7 @@ TEST_F(TransmitPath, StopDuringAPacedWriteEndsItUnlogged)
     porvex->TicksPerChar = porvex->Link.Header.TicksPerSecond;  // a second per character
     PostData(99);
     HANDLE stop = porvex->ProtocolStopEvent;
-    HANDLE setter = CreateThread(
-        nullptr, 0, [](void* event) -> DWORD { Sleep(100); SetEvent(static_cast<HANDLE>(event)); return 0; }, stop, 0,
-        nullptr);
+    HANDLE setter = CreateThread(nullptr, 0, SetAfterAWhile, stop, 0, nullptr);
     DWORD start = GetTickCount();
     porvex->TransmitPending();
     EXPECT_LT(GetTickCount() - start, 2000u);
