@@ -407,8 +407,14 @@ double DetailDistance(const UID_PosExtent& reference, const UID_PackedPointV1& p
 void DispatchPendingMessages()
 {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // A quit request belongs to the outer message loop: put it back.
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
         DispatchMessageW(&message);
+    }
 }
 
 void ReportMemoryFailure()
