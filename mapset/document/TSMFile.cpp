@@ -1,6 +1,7 @@
 #include "mapset/document/TSMFile.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/Cipher.h"
 #include "core/File.h"
@@ -15,16 +16,17 @@ const char HeaderText[] = "This data file has been encrypted and is readable onl
 static_assert(sizeof HeaderText <= TsmHeaderTextBytes, "header text");
 
 constexpr int FileRounds = 16;
+// Pieces of the payload go through a buffer of whole cipher blocks.
+constexpr uint32_t BufferBytes = 1u << 20;
+static_assert(BufferBytes % 8 == 0, "whole cipher blocks");
 
-// A cipher keyed with the map-data key; false when the key is not set.
-bool KeyMapDataCipher(Cipher& cipher)
+// Sum of the little-endian 16-bit words of an even count of bytes.
+uint32_t SumWords(const uint8_t* bytes, uint32_t count)
 {
-    unsigned char key[KeyLength];
-    const bool found = GetMapDataKey(key);
-    if (found)
-        cipher.SetKey(key, KeyLength);
-    SecureZeroMemory(key, sizeof key);
-    return found && cipher.IsKeyed();
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i + 1 < count; i += 2)
+        sum += uint32_t(bytes[i]) | (uint32_t(bytes[i + 1]) << 8);
+    return sum;
 }
 
 // The name the file wrapper takes (the active code page). A path with a
@@ -47,7 +49,7 @@ bool ToFileName(const std::wstring& path, std::string& name)
 
 }  // namespace
 
-TSMFile::TSMFile() : m_Written(false), m_Open(false), m_FileSize(0), m_Checksum(0), m_HeaderText()
+TSMFile::TSMFile() : m_HeaderText()
 {
     std::memcpy(m_HeaderText, HeaderText, sizeof HeaderText);
 }
@@ -92,10 +94,9 @@ bool TSMFile::Open(const std::wstring& path, DWORD access)
         return false;
     }
     m_Open = true;
-    m_Written = false;
     m_Path = path;
     m_LastPath = path;
-    if (m_Reader && ReadHeader() == 0)
+    if (m_Reader && !ReadHeader())
     {
         Close();
         return false;
@@ -111,139 +112,309 @@ bool TSMFile::Close()
     if (m_Reader)
         m_Reader->Close();
     if (m_Writer)
-        ok = m_Written ? m_Writer->Commit() : (m_Writer->Abandon(), false);
+    {
+        if (m_Written)
+            ok = m_Writer->Commit();
+        else
+        {
+            m_Writer->Abandon();
+            ok = false;
+        }
+    }
     m_Reader.reset();
     m_Writer.reset();
-    m_Written = false;
+    m_Cipher.reset();
+    std::vector<uint8_t>().swap(m_Buffer);
+    m_BufferPosition = m_BufferEnd = m_Remaining = 0;
+    m_Writing = m_Written = false;
     m_Path.clear();
     m_Open = false;
     return ok;
 }
 
-uint32_t TSMFile::ReadHeader()
+bool TSMFile::ReadHeader()
 {
     uint8_t head[TsmHeadBytes];
     if (!m_Reader || m_Reader->Read(head, TsmHeadBytes) != TsmHeadBytes)
-        return 0;
+        return false;
     std::memcpy(m_HeaderText, head, TsmHeaderTextBytes);
     std::memcpy(&m_Checksum, head + TsmHeaderTextBytes, 2);
-    return TsmHeadBytes;
+    return true;
 }
 
 uint16_t TSMFile::Checksum(const uint8_t* bytes, uint32_t count)
 {
-    uint32_t sum = 0;
-    uint32_t i = 0;
-    for (; i + 1 < count; i += 2)
-        sum += uint32_t(bytes[i]) | (uint32_t(bytes[i + 1]) << 8);
-    if (i < count)
-        sum += bytes[i];
+    uint32_t sum = SumWords(bytes, count);
+    if (count % 2 != 0)
+        sum += bytes[count - 1];
     return uint16_t(sum);
+}
+
+bool TSMFile::KeyCipher()
+{
+    unsigned char key[KeyLength];
+    const bool found = GetMapDataKey(key);
+    try
+    {
+        m_Cipher = std::make_unique<Cipher>();
+        if (found)
+            m_Cipher->SetKey(key, KeyLength);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Cipher.reset();
+    }
+    SecureZeroMemory(key, sizeof key);
+    return found && m_Cipher && m_Cipher->IsKeyed();
+}
+
+void TSMFile::Fail(HWND owner, int error)
+{
+    m_Remaining = 0;
+    m_BufferPosition = m_BufferEnd = 0;
+    if (error == TsmNoMemory)
+        ReportError(owner, QuendelError::MemoryAllocationFailed);
+    else
+        ReportError(owner, QuendelError::CorruptFile, m_Path);
+}
+
+bool TSMFile::BeginRead(HWND owner)
+{
+    if (!m_Reader)
+        return false;
+    const uint32_t size = m_FileSize > TsmHeadBytes ? m_FileSize - TsmHeadBytes : 0;
+    // Payloads are written in whole cipher blocks.
+    if (size == 0 || size % 8 != 0)
+    {
+        Fail(owner, TsmShortRead);
+        return false;
+    }
+    try
+    {
+        m_Buffer.resize(BufferBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Fail(owner, TsmNoMemory);
+        return false;
+    }
+
+    // The whole stored payload must be there and match its checksum before
+    // any of it is handed out.
+    uint32_t sum = 0;
+    uint64_t total = 0;
+    for (;;)
+    {
+        const unsigned got = m_Reader->Read(m_Buffer.data(), BufferBytes);
+        if (got == 0)
+            break;
+        sum += SumWords(m_Buffer.data(), got & ~1u);
+        if (got % 2 != 0)
+            sum += m_Buffer[got - 1];
+        total += got;
+        if (total > size || got % 2 != 0)
+            break;
+    }
+    if (total != size)
+    {
+        Fail(owner, TsmShortRead);
+        return false;
+    }
+    if (uint16_t(sum) != m_Checksum)
+    {
+        Fail(owner, TsmChecksumMismatch);
+        return false;
+    }
+    if (!KeyCipher())
+    {
+        ReportError(owner, MissingKeyError);
+        return false;
+    }
+    uint8_t head[TsmHeadBytes];
+    m_Reader->Close();
+    if (!m_Reader->OpenForRead() || m_Reader->Read(head, TsmHeadBytes) != TsmHeadBytes)
+    {
+        Fail(owner, TsmReadFailed);
+        return false;
+    }
+    m_Remaining = size;
+    m_BufferPosition = m_BufferEnd = 0;
+    return true;
+}
+
+bool TSMFile::Refill()
+{
+    if (m_Remaining == 0 || !m_Cipher)
+        return false;
+    const uint32_t kept = m_BufferEnd - m_BufferPosition;
+    std::memmove(m_Buffer.data(), m_Buffer.data() + m_BufferPosition, kept);
+    m_BufferPosition = 0;
+    m_BufferEnd = kept;
+    uint32_t want = (BufferBytes - kept) / 8 * 8;
+    if (want > m_Remaining)
+        want = m_Remaining;
+    if (m_Reader->Read(m_Buffer.data() + kept, want) != want)
+    {
+        m_Remaining = 0;  // the file changed under us: nothing more is handed out
+        return false;
+    }
+    m_Cipher->Decrypt(m_Buffer.data() + kept, m_Buffer.data() + kept, want, FileRounds);
+    m_BufferEnd += want;
+    m_Remaining -= want;
+    return true;
+}
+
+bool TSMFile::Peek(void* bytes, uint32_t count)
+{
+    if (count > PeekLimit || count > GetRemaining())
+        return false;
+    while (m_BufferEnd - m_BufferPosition < count)
+        if (!Refill())
+            return false;
+    std::memcpy(bytes, m_Buffer.data() + m_BufferPosition, count);
+    return true;
+}
+
+bool TSMFile::Take(void* bytes, uint32_t count)
+{
+    if (count > GetRemaining())
+        return false;
+    auto* out = static_cast<uint8_t*>(bytes);
+    while (count > 0)
+    {
+        if (m_BufferPosition == m_BufferEnd && !Refill())
+            return false;
+        uint32_t n = m_BufferEnd - m_BufferPosition;
+        if (n > count)
+            n = count;
+        if (out)
+        {
+            std::memcpy(out, m_Buffer.data() + m_BufferPosition, n);
+            out += n;
+        }
+        m_BufferPosition += n;
+        count -= n;
+    }
+    return true;
 }
 
 uint32_t TSMFile::Read(uint8_t** payload, HWND owner)
 {
     *payload = nullptr;
-    if (!m_Reader)
+    if (!BeginRead(owner))
         return 0;
-    int error = -1;
-    uint8_t* block = nullptr;
-    const uint32_t size = m_FileSize > TsmHeadBytes ? m_FileSize - TsmHeadBytes : 0;
-    do
+    const uint32_t size = GetRemaining();
+    auto* block = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size));
+    if (!block)
     {
-        // Payloads are written in whole cipher blocks.
-        if (size == 0 || size % 8 != 0)
-        {
-            error = TsmShortRead;
-            break;
-        }
-        block = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size));
-        if (!block)
-        {
-            error = TsmNoMemory;
-            break;
-        }
-        const unsigned got = m_Reader->Read(block, size);
-        if (got == 0)
-        {
-            error = TsmReadFailed;
-            break;
-        }
-        // Whatever follows the stated size makes the file another one.
-        uint8_t extra;
-        if (got != size || m_Reader->Read(&extra, 1) != 0)
-        {
-            error = TsmShortRead;
-            break;
-        }
-        if (Checksum(block, size) != m_Checksum)
-        {
-            error = TsmChecksumMismatch;
-            break;
-        }
-        Cipher cipher;
-        if (!KeyMapDataCipher(cipher))
-        {
-            GlobalFree(block);
-            ReportError(owner, MissingKeyError);
-            return 0;
-        }
-        cipher.Decrypt(block, block, size, FileRounds);
-    } while (false);
-
-    if (error >= 0)
+        Fail(owner, TsmNoMemory);
+        return 0;
+    }
+    if (!Take(block, size))
     {
-        if (block)
-            GlobalFree(block);
-        if (error == TsmNoMemory)
-            ReportError(owner, QuendelError::MemoryAllocationFailed);
-        else
-            ReportError(owner, QuendelError::CorruptFile, m_Path);
+        GlobalFree(block);
+        Fail(owner, TsmReadFailed);
         return 0;
     }
     *payload = block;
     return size;
 }
 
-bool TSMFile::Write(uint8_t* payload, uint32_t bytes)
+bool TSMFile::BeginWrite()
 {
-    if (!m_Writer || m_Written || !payload || bytes == 0 || bytes % 8 != 0)
+    if (!m_Writer || m_Writing || m_Written || !KeyCipher())
         return false;
-    Cipher cipher;
-    if (!KeyMapDataCipher(cipher))
+    try
+    {
+        m_Buffer.resize(BufferBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
-    cipher.Encrypt(payload, payload, bytes, FileRounds);
-    m_Checksum = Checksum(payload, bytes);
+    }
+    // The header takes its place now and its checksum at the end.
+    const uint8_t placeholder[TsmHeadBytes] = {};
+    if (!m_Writer->GetFile()->Write(placeholder, TsmHeadBytes))
+        return false;
+    m_Sum = 0;
+    m_BufferEnd = 0;
+    m_Writing = true;
+    return true;
+}
+
+bool TSMFile::FlushBuffer()
+{
+    m_Cipher->Encrypt(m_Buffer.data(), m_Buffer.data(), m_BufferEnd, FileRounds);
+    m_Sum += SumWords(m_Buffer.data(), m_BufferEnd);
+    const bool written = m_BufferEnd == 0 || m_Writer->GetFile()->Write(m_Buffer.data(), m_BufferEnd);
+    m_BufferEnd = 0;
+    if (!written)
+        m_Writing = false;
+    return written;
+}
+
+bool TSMFile::Append(const void* bytes, uint32_t count)
+{
+    const auto* in = static_cast<const uint8_t*>(bytes);
+    while (m_Writing && count > 0)
+    {
+        uint32_t n = BufferBytes - m_BufferEnd;
+        if (n > count)
+            n = count;
+        std::memcpy(m_Buffer.data() + m_BufferEnd, in, n);
+        m_BufferEnd += n;
+        in += n;
+        count -= n;
+        if (m_BufferEnd == BufferBytes && !FlushBuffer())
+            return false;
+    }
+    return m_Writing;
+}
+
+bool TSMFile::EndWrite()
+{
+    if (!m_Writing)
+        return false;
+    // Zero fill to a whole cipher block (the buffer holds whole blocks).
+    const uint32_t fill = (8 - m_BufferEnd % 8) % 8;
+    std::memset(m_Buffer.data() + m_BufferEnd, 0, fill);
+    m_BufferEnd += fill;
+    const bool flushed = FlushBuffer();
+    m_Writing = false;
+    if (!flushed)
+        return false;
+    m_Checksum = uint16_t(m_Sum);
+
     uint8_t head[TsmHeadBytes] = {};
     std::memcpy(head, HeaderText, sizeof HeaderText);
     std::memcpy(head + TsmHeaderTextBytes, &m_Checksum, 2);
+    // Reopened without truncation, the file takes the header at its start.
     File* file = m_Writer->GetFile();
-    m_Written = file->Write(head, TsmHeadBytes) && file->Write(payload, bytes);
-    if (!m_Written)
-        m_Writer->Abandon();
+    m_Written = file->Close() && file->OpenForWrite(false) && file->Write(head, TsmHeadBytes);
     return m_Written;
+}
+
+bool TSMFile::Write(const uint8_t* payload, uint32_t bytes)
+{
+    if (!payload || bytes == 0 || bytes % 8 != 0)
+        return false;
+    return BeginWrite() && Append(payload, bytes) && EndWrite();
 }
 
 bool TSMFile::IsCompressed()
 {
     const std::wstring path = m_Open ? m_Path : m_LastPath;
-    if (!Open(path, GENERIC_READ))
-        return false;
-    uint8_t* payload = nullptr;
-    const uint32_t bytes = Read(&payload);
-    Close();
-    if (!payload)
-        return false;
-    bool compressed = false;
-    if (bytes >= 8)
+    if (!Open(path, GENERIC_READ) || !BeginRead())
     {
-        MapSetSignature signature;
-        std::memcpy(&signature, payload, sizeof signature);
-        uint32_t magic = 0;
-        std::memcpy(&magic, payload, sizeof magic);
-        compressed = magic == MapObjectMagic ||
-                     std::memcmp(&signature, &CompressedSignature, sizeof signature) == 0;
+        Close();
+        return false;
     }
-    GlobalFree(payload);
-    return compressed;
+    uint8_t start[8];
+    const bool read = Peek(start, sizeof start);
+    Close();
+    if (!read)
+        return false;
+    uint32_t magic;
+    std::memcpy(&magic, start, sizeof magic);
+    return magic == MapObjectMagic || std::memcmp(start, &CompressedSignature, sizeof start) == 0;
 }

@@ -1,6 +1,11 @@
 // The tsm container of a map set: a 120-byte header text, the 16-bit
 // checksum of the stored payload, then the payload enciphered with the
 // map-data key (16 rounds, whole 8-byte blocks).
+//
+// A payload is written and read in pieces through a buffer of its own, so a
+// large map set is never held twice in memory: written as it is produced,
+// and read, once the whole file has been checked against its checksum, as
+// the reader asks for it.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +13,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "mapset/document/PayloadStream.h"
+
+class Cipher;
 class File;
 class FileReplacement;
 
@@ -24,35 +33,51 @@ enum TSMFileError
     TsmNoMemory = 3,
 };
 
-class TSMFile
+class TSMFile : public PayloadInput, public PayloadOutput
 {
 public:
     TSMFile();
-    virtual ~TSMFile();
+    ~TSMFile() override;
     TSMFile(const TSMFile&) = delete;
     TSMFile& operator=(const TSMFile&) = delete;
 
     // access GENERIC_READ opens an existing file (never creating one), which
     // must hold its whole header. GENERIC_WRITE alone begins a new file
-    // beside the target, which takes the target's place at Close once Write
-    // succeeded; the old file stays untouched until then. Not shared.
+    // beside the target, which takes the target's place at Close once a
+    // payload was written whole; the old file stays untouched until then.
+    // Not shared.
     bool Open(const std::wstring& path, DWORD access);
-    // Closes. A file being written replaces its target now; false when
-    // nothing was written or the replacement failed (the target is then as
-    // it was).
+    // Closes. A file being written replaces its target now; false when no
+    // payload was written whole or the replacement failed (the target is
+    // then as it was).
     bool Close();
     bool IsOpen() const { return m_Open; }
 
-    // Reads, checks and deciphers the payload: its byte count and a
+    // The whole payload, checked and deciphered: its byte count and a
     // zero-filled global memory block for the caller to free (GlobalFree).
-    // 0 and null on failure, reported on 'owner': message 14 with the path
-    // for a short, unreadable or altered file, 15 for no memory, 50 when the
-    // map-data key is not set.
+    // 0 and null on failure, reported as BeginRead does.
     uint32_t Read(uint8_t** payload, HWND owner = nullptr);
-    // Enciphers the block in place (a multiple of 8 bytes) and writes the
-    // header with its checksum and the block; true when every byte was
-    // written. False, with nothing written, when the map-data key is not set.
-    bool Write(uint8_t* payload, uint32_t bytes);
+    // Writes a whole payload (a multiple of 8 bytes); true when every byte
+    // was written. False, with nothing written, when the map-data key is
+    // not set.
+    bool Write(const uint8_t* payload, uint32_t bytes);
+
+    // Reading in pieces: checks the payload's size and checksum over the
+    // whole file, then hands it out deciphered through the PayloadInput
+    // operations. False on failure, reported on 'owner': message 14 with
+    // the path for a short, unreadable or altered file, 15 for no memory,
+    // 50 when the map-data key is not set.
+    bool BeginRead(HWND owner = nullptr);
+    uint32_t GetRemaining() const override { return m_Remaining + (m_BufferEnd - m_BufferPosition); }
+    bool Peek(void* bytes, uint32_t count) override;
+    bool Take(void* bytes, uint32_t count) override;
+
+    // Writing in pieces: Append enciphers and writes whole blocks as they
+    // fill; EndWrite adds the zero fill to a whole block and the header with
+    // the checksum. BeginWrite fails when the map-data key is not set.
+    bool BeginWrite();
+    bool Append(const void* bytes, uint32_t count) override;
+    bool EndWrite();
 
     // 16-bit sum of the little-endian words; an odd last byte counts alone.
     static uint16_t Checksum(const uint8_t* bytes, uint32_t count);
@@ -66,15 +91,26 @@ public:
 
 private:
     // The header text and checksum at the start of a file open for reading.
-    uint32_t ReadHeader();
+    bool ReadHeader();
+    bool KeyCipher();
+    bool Refill();
+    bool FlushBuffer();
+    void Fail(HWND owner, int error);
 
     std::unique_ptr<File> m_Reader;
     std::unique_ptr<FileReplacement> m_Writer;
-    bool m_Written;
+    std::unique_ptr<Cipher> m_Cipher;
+    std::vector<uint8_t> m_Buffer;
+    uint32_t m_BufferPosition = 0;
+    uint32_t m_BufferEnd = 0;
+    uint32_t m_Remaining = 0;  // payload bytes not yet in the buffer
+    uint32_t m_Sum = 0;        // checksum of what was written so far
+    bool m_Writing = false;
+    bool m_Written = false;
     std::wstring m_Path;
     std::wstring m_LastPath;
-    bool m_Open;
-    uint32_t m_FileSize;
-    uint16_t m_Checksum;
+    bool m_Open = false;
+    uint32_t m_FileSize = 0;
+    uint16_t m_Checksum = 0;
     char m_HeaderText[TsmHeaderTextBytes];
 };

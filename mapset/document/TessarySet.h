@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "mapset/document/MapMemory.h"
+#include "mapset/document/PayloadStream.h"
 #include "mapset/records/DibImage.h"
 
 class UIDImage;
@@ -212,9 +213,18 @@ private:
     void ClearNodes();
     // The record parse of ParseObjects and Load: stages the records and puts
     // them into the list only when the whole run was read.
-    bool ParseRecords(const uint8_t* data, uint32_t bytes, int position, const MapSetSignature* signature,
-                      ParseProgress* progress, HWND owner, ParseOutcome& outcome);
+    bool ParseRecords(PayloadInput& input, int position, const MapSetSignature* signature, ParseProgress* progress,
+                      HWND owner, ParseOutcome& outcome);
     bool RebuildPreview(MapSetNode& node) const;
+    // LoadCompressed reading from the file (or memory); a bare run's record
+    // count is given, the others are read from the payload head.
+    bool LoadCompressed(const MapSetSignature& signature, PayloadInput& input, uint32_t bareRecords, HWND owner,
+                        const std::wstring& path, int position);
+    // Bytes of the payload in the format (whole cipher blocks; without the
+    // fill in 'unfilled'), and the objects of each type.
+    uint64_t GetPayloadSize(int format, uint32_t counts[4], uint64_t* unfilled = nullptr) const;
+    // The payload, written as it is produced.
+    bool WritePayload(PayloadOutput& output, int format) const;
     uint32_t SerializePayload(void** out, int format);
 
     std::wstring m_Name;

@@ -9,6 +9,7 @@
 #include "core/QuendelError.h"
 #include "mapset/UID_FeatureV1.h"
 #include "mapset/document/ConvertFileDlg.h"
+#include "mapset/document/PayloadStream.h"
 #include "mapset/document/RecordLayout.h"
 #include "mapset/document/TSMFile.h"
 #include "mapset/records/UIDImage.h"
@@ -54,40 +55,71 @@ enum class DibResult
     NoMemory
 };
 
-// A preview block's picture (n bytes after the count): a 4-bit
+// A preview block's picture (the n bytes after the count): a 4-bit
 // device-independent bitmap of the record's own columns and rows, whose
-// header, colour table and bits make up the n bytes.
-DibResult ReadDib(const uint8_t* block, uint32_t n, uint32_t columns, uint32_t rows,
+// header, colour table and bits make up the n bytes. Takes the n bytes.
+DibResult ReadDib(PayloadInput& input, uint32_t n, uint32_t columns, uint32_t rows,
                   std::unique_ptr<DibImage>& picture)
 {
-    if (n < DibHeaderBytes)
-        return DibResult::Bad;
     BITMAPINFOHEADER header;
-    std::memcpy(&header, block, sizeof header);
+    if (n < DibHeaderBytes || !input.Take(&header, sizeof header))
+        return DibResult::Bad;
     const uint64_t height = header.biHeight < 0 ? uint64_t(-int64_t(header.biHeight)) : uint64_t(header.biHeight);
     const uint32_t colours = header.biClrUsed != 0 ? header.biClrUsed : PreviewColours;
     if (header.biSize != DibHeaderBytes || header.biPlanes != 1 || header.biBitCount != 4 ||
         header.biCompression != BI_RGB || header.biWidth <= 0 || uint64_t(header.biWidth) != columns ||
         height != rows || colours > PreviewColours)
         return DibResult::Bad;
-    const uint64_t pitch = (uint64_t(columns) * 4 + 31) / 32 * 4;
-    const uint64_t bitsBytes = pitch * height;
+    const uint32_t pitch = uint32_t((uint64_t(columns) * 4 + 31) / 32 * 4);
+    const uint64_t bitsBytes = uint64_t(pitch) * height;
     if (header.biSizeImage < bitsBytes || uint64_t(DibHeaderBytes) + 4 * colours + header.biSizeImage != n)
         return DibResult::Bad;
 
     std::vector<RGBQUAD> table(colours);
-    std::memcpy(table.data(), block + DibHeaderBytes, colours * sizeof(RGBQUAD));
+    if (!input.Take(table.data(), colours * sizeof(RGBQUAD)))
+        return DibResult::Bad;
     auto result = std::make_unique<DibImage>();
     if (!result->Create(int(columns), int(rows), 4, table))
         return DibResult::NoMemory;
-    const uint8_t* bits = block + (n - header.biSizeImage);
     for (uint32_t stored = 0; stored < rows; ++stored)
     {
         const uint32_t y = header.biHeight > 0 ? rows - 1 - stored : stored;
-        std::memcpy(result->GetRow(int(y)), bits + stored * pitch, std::size_t(pitch));
+        if (!input.Take(result->GetRow(int(y)), pitch))
+            return DibResult::Bad;
     }
+    if (!input.Take(nullptr, header.biSizeImage - uint32_t(bitsBytes)))
+        return DibResult::Bad;
     picture = std::move(result);
     return DibResult::Ok;
+}
+
+// Writes a preview block: the count n, then the header, the colour table and
+// the bits bottom-up; n = 0 without a picture.
+bool WriteDibTo(PayloadOutput& output, const DibImage* picture, uint32_t size)
+{
+    const uint32_t n = size - 4;
+    if (!output.Append(&n, 4))
+        return false;
+    if (n == 0)
+        return true;
+    const uint32_t pitch = uint32_t(picture->GetPitch());
+    const uint32_t rows = uint32_t(picture->GetHeight());
+    BITMAPINFOHEADER header = {};
+    header.biSize = DibHeaderBytes;
+    header.biWidth = picture->GetWidth();
+    header.biHeight = picture->GetHeight();  // rows bottom-up
+    header.biPlanes = 1;
+    header.biBitCount = 4;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = pitch * rows;
+    std::vector<RGBQUAD> table = picture->GetColorTable();
+    table.resize(PreviewColours, MakeRgbQuad(0, 0, 0));
+    if (!output.Append(&header, sizeof header) || !output.Append(table.data(), PreviewColours * sizeof(RGBQUAD)))
+        return false;
+    for (uint32_t stored = 0; stored < rows; ++stored)
+        if (!output.Append(picture->GetRow(int(rows - 1 - stored)), pitch))
+            return false;
+    return true;
 }
 
 // Records that follow each other from the start of a bare payload.
@@ -149,9 +181,9 @@ bool TessarySet::RebuildPreview(MapSetNode& node) const
     const uint16_t* record = node.Record;
     uint32_t columns, rows;
     const uint16_t* pixels;
-    if (const auto* raster = HeadOf(record).Type == MapObjectRaster ? reinterpret_cast<const RasterRecord*>(record)
-                                                                    : nullptr)
+    if (HeadOf(record).Type == MapObjectRaster)
     {
+        const auto* raster = reinterpret_cast<const RasterRecord*>(record);
         columns = raster->Columns;
         rows = raster->Rows;
         pixels = record + RasterRecordFixedWords;
@@ -172,7 +204,7 @@ bool TessarySet::RebuildPreview(MapSetNode& node) const
     return node.Preview != nullptr;
 }
 
-bool TessarySet::ParseRecords(const uint8_t* data, uint32_t bytes, int position, const MapSetSignature* signature,
+bool TessarySet::ParseRecords(PayloadInput& input, int position, const MapSetSignature* signature,
                               ParseProgress* progress, HWND owner, ParseOutcome& outcome)
 {
     const bool withPreviews = signature && SameSignature(*signature, UncompressedSignature);
@@ -188,45 +220,34 @@ bool TessarySet::ParseRecords(const uint8_t* data, uint32_t bytes, int position,
     };
     auto corrupt = [&]() { return refuse(outcome.CorruptMessage); };
 
-    uint32_t place = 0;
     try
     {
         for (bool first = true;; first = false)
         {
-            const uint32_t rest = bytes - place;
-            if (rest < 4 || ReadU32(data + place) != MapObjectMagic)
+            MapObjectHeader head;
+            if (!input.Peek(&head, 4) || head.Magic != MapObjectMagic)
             {
                 if (first)
                     return corrupt();
                 break;
             }
-            if (rest < sizeof(MapObjectHeader))
+            if (!input.Peek(&head, sizeof head))
                 return corrupt();
-            MapObjectHeader head;
-            std::memcpy(&head, data + place, sizeof head);
             if (FixedRecordWords(head.Type) == 0)
                 return refuse(QuendelError::InvalidMap);
-            if (head.Length < FixedRecordWords(head.Type) || head.Length > rest / 2)
+            if (head.Length < FixedRecordWords(head.Type) || head.Length > input.GetRemaining() / 2)
                 return corrupt();
             const uint32_t recordBytes = head.Length * 2;
-            const uint8_t* previewBlock = nullptr;
-            uint32_t previewBytes = 0;
-            uint32_t next = place + recordBytes;
-            if (withPreviews && IsPicture(head.Type))
-            {
-                if (bytes - next < 4)
-                    return corrupt();
-                previewBytes = ReadU32(data + next);
-                if (previewBytes > bytes - next - 4)
-                    return corrupt();
-                previewBlock = data + next + 4;
-                next += 4 + previewBytes;
-            }
+            const bool hasPreviewBlock = withPreviews && IsPicture(head.Type);
 
             ++counts[head.Type];
             if (!IsKindCodeSupported(head.Type, head.KindCode))
             {
                 dropped = true;
+                uint32_t previewBytes = 0;
+                if (!input.Take(nullptr, recordBytes) || (hasPreviewBlock && !input.Take(&previewBytes, 4)) ||
+                    !input.Take(nullptr, previewBytes))
+                    return corrupt();
             }
             else
             {
@@ -237,7 +258,8 @@ bool TessarySet::ParseRecords(const uint8_t* data, uint32_t bytes, int position,
                 if (!node || !node->Record)
                     return refuse(QuendelError::MemoryAllocationFailed);
                 node->BlockBytes = blockBytes;
-                std::memcpy(node->Record, data + place, recordBytes);
+                if (!input.Take(node->Record, recordBytes))
+                    return corrupt();
                 // Records are held joined until the placement cuts them.
                 uint16_t* record = node->Record;
                 if (head.Type == MapObjectVector)
@@ -250,13 +272,16 @@ bool TessarySet::ParseRecords(const uint8_t* data, uint32_t bytes, int position,
                     return corrupt();
                 HeadOf(record).SplitOffset = 0;
 
-                if (previewBlock && previewBytes > 0)
+                uint32_t previewBytes = 0;
+                if (hasPreviewBlock && (!input.Take(&previewBytes, 4) || previewBytes > input.GetRemaining()))
+                    return corrupt();
+                if (previewBytes > 0)
                 {
-                    const auto* picture = reinterpret_cast<const ImageRecord*>(record);
+                    const auto* image = reinterpret_cast<const ImageRecord*>(record);
                     const auto* raster = reinterpret_cast<const RasterRecord*>(record);
-                    const uint32_t columns = head.Type == MapObjectRaster ? raster->Columns : picture->Columns;
-                    const uint32_t rows = head.Type == MapObjectRaster ? raster->Rows : picture->Rows;
-                    const DibResult read = ReadDib(previewBlock, previewBytes, columns, rows, node->Preview);
+                    const uint32_t columns = head.Type == MapObjectRaster ? raster->Columns : image->Columns;
+                    const uint32_t rows = head.Type == MapObjectRaster ? raster->Rows : image->Rows;
+                    const DibResult read = ReadDib(input, previewBytes, columns, rows, node->Preview);
                     if (read == DibResult::Bad)
                         return corrupt();
                     if (read == DibResult::NoMemory)
@@ -268,7 +293,6 @@ bool TessarySet::ParseRecords(const uint8_t* data, uint32_t bytes, int position,
                 }
                 staged.push_back(std::move(node));
             }
-            place = next;
 
             if (progress)
             {
@@ -281,7 +305,7 @@ bool TessarySet::ParseRecords(const uint8_t* data, uint32_t bytes, int position,
             }
         }
 
-        if (outcome.WholePayload && bytes - place >= 8)
+        if (outcome.WholePayload && input.GetRemaining() >= 8)
             return corrupt();
         if (outcome.ExpectedCounts)
             for (int type = 1; type <= 3; ++type)
@@ -315,8 +339,9 @@ bool TessarySet::ParseObjects(const void* data, uint32_t bytes, int position, co
 {
     if (!data || bytes == 0)
         return false;
+    MemoryInput input(static_cast<const uint8_t*>(data), bytes);
     ParseOutcome outcome;
-    if (!ParseRecords(static_cast<const uint8_t*>(data), bytes, position, signature, progress, nullptr, outcome))
+    if (!ParseRecords(input, position, signature, progress, nullptr, outcome))
         return false;
     if (outcome.Added > 0 && m_Open)
     {
@@ -349,30 +374,50 @@ uint32_t TessarySet::GetDibSize(const DibImage* picture)
 uint32_t TessarySet::WriteDib(const DibImage* picture, uint8_t* destination)
 {
     const uint32_t size = GetDibSize(picture);
-    const uint32_t n = size - 4;
-    std::memcpy(destination, &n, 4);
-    if (n == 0)
-        return 4;
-    const uint32_t pitch = uint32_t(picture->GetPitch());
-    const uint32_t rows = uint32_t(picture->GetHeight());
-    BITMAPINFOHEADER header = {};
-    header.biSize = DibHeaderBytes;
-    header.biWidth = picture->GetWidth();
-    header.biHeight = picture->GetHeight();  // rows bottom-up
-    header.biPlanes = 1;
-    header.biBitCount = 4;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = pitch * rows;
-    uint8_t* place = destination + 4;
-    std::memcpy(place, &header, sizeof header);
-    place += sizeof header;
-    std::vector<RGBQUAD> table = picture->GetColorTable();
-    table.resize(PreviewColours, MakeRgbQuad(0, 0, 0));
-    std::memcpy(place, table.data(), PreviewColours * sizeof(RGBQUAD));
-    place += PreviewColours * sizeof(RGBQUAD);
-    for (uint32_t stored = 0; stored < rows; ++stored)
-        std::memcpy(place + std::size_t(stored) * pitch, picture->GetRow(int(rows - 1 - stored)), pitch);
-    return size;
+    MemoryOutput output(destination, size);
+    return WriteDibTo(output, picture, size) ? size : 0;
+}
+
+uint64_t TessarySet::GetPayloadSize(int format, uint32_t counts[4], uint64_t* unfilled) const
+{
+    uint64_t bytes = PayloadHeadBytes;
+    for (int i = 0; i < GetObjectCount(); ++i)
+    {
+        const MapSetNode& node = *m_Nodes[std::size_t(i)];
+        const uint16_t type = HeadOf(node.Record).Type;
+        bytes += uint64_t(HeadOf(node.Record).Length) * 2;
+        ++counts[type <= 3 ? type : 0];
+        if (format == 1 && IsPicture(type))
+            bytes += GetDibSize(node.Preview.get());
+    }
+    if (unfilled)
+        *unfilled = bytes;
+    return (bytes + 7) / 8 * 8;
+}
+
+bool TessarySet::WritePayload(PayloadOutput& output, int format) const
+{
+    uint32_t counts[4] = {};
+    uint64_t unfilled = 0;
+    const uint64_t bytes = GetPayloadSize(format, counts, &unfilled);
+    if (bytes > UINT32_MAX || counts[1] > 0xFFFF || counts[2] > 0xFFFF || counts[3] > 0xFFFF)
+        return false;
+    const bool withPreviews = format == 1;
+    const MapSetSignature& signature = withPreviews ? UncompressedSignature : CompressedSignature;
+    const uint16_t head[3] = {uint16_t(counts[1]), uint16_t(counts[2]), uint16_t(counts[3])};
+    if (!output.Append(&signature, sizeof signature) || !output.Append(head, sizeof head))
+        return false;
+    for (int i = 0; i < GetObjectCount(); ++i)
+    {
+        const MapSetNode& node = *m_Nodes[std::size_t(i)];
+        if (!output.Append(node.Record, HeadOf(node.Record).Length * 2))
+            return false;
+        if (withPreviews && IsPicture(HeadOf(node.Record).Type) &&
+            !WriteDibTo(output, node.Preview.get(), GetDibSize(node.Preview.get())))
+            return false;
+    }
+    const uint8_t fill[8] = {};
+    return output.Append(fill, uint32_t(bytes - unfilled));
 }
 
 uint32_t TessarySet::SerializePayload(void** out, int format)
@@ -380,20 +425,9 @@ uint32_t TessarySet::SerializePayload(void** out, int format)
     *out = nullptr;
     if (!m_Open)
         return 0;
-    const bool withPreviews = format == 1;
-    uint64_t bytes = PayloadHeadBytes;
     uint32_t counts[4] = {};
-    for (int i = 0; i < GetObjectCount(); ++i)
-    {
-        const MapSetNode& node = *m_Nodes[std::size_t(i)];
-        const uint16_t type = HeadOf(node.Record).Type;
-        bytes += uint64_t(HeadOf(node.Record).Length) * 2;
-        ++counts[type <= 3 ? type : 0];
-        if (withPreviews && IsPicture(type))
-            bytes += GetDibSize(node.Preview.get());
-    }
-    bytes = (bytes + 7) / 8 * 8;
-    if (bytes > UINT32_MAX || counts[1] > 0xFFFF || counts[2] > 0xFFFF || counts[3] > 0xFFFF)
+    const uint64_t bytes = GetPayloadSize(format, counts);
+    if (bytes > UINT32_MAX)
         return 0;
     auto* payload = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, std::size_t(bytes)));
     if (!payload)
@@ -401,22 +435,11 @@ uint32_t TessarySet::SerializePayload(void** out, int format)
         ReportError(nullptr, QuendelError::MemoryAllocationFailed);
         return 0;
     }
-    const MapSetSignature& signature = withPreviews ? UncompressedSignature : CompressedSignature;
-    std::memcpy(payload, &signature, sizeof signature);
-    for (int type = 1; type <= 3; ++type)
+    MemoryOutput output(payload, uint32_t(bytes));
+    if (!WritePayload(output, format))
     {
-        const uint16_t count = uint16_t(counts[type]);
-        std::memcpy(payload + 8 + 2 * (type - 1), &count, 2);
-    }
-    uint8_t* place = payload + PayloadHeadBytes;
-    for (int i = 0; i < GetObjectCount(); ++i)
-    {
-        const MapSetNode& node = *m_Nodes[std::size_t(i)];
-        const std::size_t recordBytes = std::size_t(HeadOf(node.Record).Length) * 2;
-        std::memcpy(place, node.Record, recordBytes);
-        place += recordBytes;
-        if (withPreviews && IsPicture(HeadOf(node.Record).Type))
-            place += WriteDib(node.Preview.get(), place);
+        GlobalFree(payload);
+        return 0;
     }
     *out = payload;
     return uint32_t(bytes);
@@ -437,13 +460,10 @@ bool TessarySet::Save(const std::wstring& path, int format)
         ReportError(nullptr, MissingKeyError);
         return false;
     }
-    GlobalBlock payload;
-    void* block = nullptr;
-    const uint32_t bytes = SerializePayload(&block, format);
-    payload.Bytes = static_cast<uint8_t*>(block);
-    // The file is written beside the target and replaces it only when whole.
+    // The payload is enciphered and written as it is produced, to a file
+    // beside the target that replaces it only when whole.
     TSMFile file;
-    bool saved = bytes != 0 && file.Open(path, GENERIC_WRITE) && file.Write(payload.Bytes, bytes);
+    bool saved = file.Open(path, GENERIC_WRITE) && file.BeginWrite() && WritePayload(file, format) && file.EndWrite();
     saved = file.Close() && saved;
     if (!saved)
     {
@@ -460,46 +480,62 @@ bool TessarySet::Save(const std::wstring& path, int format)
 bool TessarySet::Load(const std::wstring& path, int position, HWND owner)
 {
     const bool wasClosed = !m_Open;
-    GlobalBlock payload;
-    uint32_t bytes = 0;
+    TSMFile file;
+    if (!file.Open(path, GENERIC_READ))
     {
-        TSMFile file;
-        if (!file.Open(path, GENERIC_READ))
-        {
-            ReportError(owner, QuendelError::FileOpenError, path);
-            return false;
-        }
-        bytes = file.Read(&payload.Bytes, owner);
-        file.Close();
-    }
-    if (!payload.Bytes)
+        ReportError(owner, QuendelError::FileOpenError, path);
         return false;
-    if (bytes < sizeof(MapSetSignature))
+    }
+    if (!file.BeginRead(owner))
+        return false;
+    MapSetSignature signature;
+    if (!file.Peek(&signature, sizeof signature))
     {
         ReportError(owner, QuendelError::CorruptFile, path);
         return false;
     }
-    MapSetSignature signature;
-    std::memcpy(&signature, payload.Bytes, sizeof signature);
 
     const int countBefore = GetObjectCount();
     const int changesBefore = m_ChangeCount;
     const bool compressed = !SameSignature(signature, UncompressedSignature);
     if (compressed)
     {
-        if (!LoadCompressed(signature, payload.Bytes, bytes, owner, path, position))
+        bool loaded;
+        if (ReadU32(reinterpret_cast<const uint8_t*>(&signature)) == MapObjectMagic)
+        {
+            // A bare run of records is counted before it is read: it is read whole.
+            GlobalBlock payload;
+            const uint32_t bytes = file.GetRemaining();
+            payload.Bytes = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED, bytes));
+            if (!payload.Bytes)
+            {
+                ReportError(owner, QuendelError::MemoryAllocationFailed);
+                return false;
+            }
+            if (!file.Take(payload.Bytes, bytes))
+            {
+                ReportError(owner, QuendelError::CorruptFile, path);
+                return false;
+            }
+            loaded = LoadCompressed(signature, payload.Bytes, bytes, owner, path, position);
+        }
+        else
+        {
+            loaded = LoadCompressed(signature, file, 0, owner, path, position);
+        }
+        if (!loaded)
             return false;
     }
     else
     {
-        if (bytes < PayloadHeadBytes ||
-            (bytes - PayloadHeadBytes >= 8 && ReadU32(payload.Bytes + PayloadHeadBytes) != MapObjectMagic))
+        uint16_t head[PayloadHeadBytes / 2];
+        uint32_t magic = 0;
+        if (!file.Take(head, sizeof head) || (file.GetRemaining() >= 8 && (!file.Peek(&magic, 4) || magic != MapObjectMagic)))
         {
             ReportError(owner, QuendelError::CorruptFile, path);
             return false;
         }
-        uint16_t counts[3];
-        std::memcpy(counts, payload.Bytes + 8, sizeof counts);
+        const uint16_t* counts = head + 4;
         const std::wstring name = m_Name, folder = m_Folder;
         if (!m_Open)
             SetPath(path);
@@ -509,7 +545,7 @@ bool TessarySet::Load(const std::wstring& path, int position, HWND owner)
         outcome.ExpectedCounts = counts;
         outcome.WholePayload = true;
         bool result;
-        if (bytes - PayloadHeadBytes < 8)
+        if (file.GetRemaining() < 8)
         {
             result = counts[0] == 0 && counts[1] == 0 && counts[2] == 0;
             if (!result)
@@ -517,8 +553,7 @@ bool TessarySet::Load(const std::wstring& path, int position, HWND owner)
         }
         else
         {
-            result = ParseRecords(payload.Bytes + PayloadHeadBytes, bytes - PayloadHeadBytes, position, &signature,
-                                  nullptr, owner, outcome);
+            result = ParseRecords(file, position, &signature, nullptr, owner, outcome);
         }
         if (!result)
         {
@@ -527,6 +562,7 @@ bool TessarySet::Load(const std::wstring& path, int position, HWND owner)
             return false;
         }
     }
+    file.Close();
 
     m_Open = true;
     if (wasClosed)
@@ -551,28 +587,33 @@ bool TessarySet::Load(const std::wstring& path, int position, HWND owner)
 bool TessarySet::LoadCompressed(const MapSetSignature& signature, const uint8_t* payload, uint32_t bytes,
                                 HWND owner, const std::wstring& path, int position)
 {
+    MemoryInput input(payload, bytes);
+    return LoadCompressed(signature, input, CountBareRecords(payload, bytes), owner, path, position);
+}
+
+bool TessarySet::LoadCompressed(const MapSetSignature& signature, PayloadInput& input, uint32_t bareRecords,
+                                HWND owner, const std::wstring& path, int position)
+{
     if (!IsPayloadHead(&signature))
     {
         ReportError(owner, QuendelError::UnsupportedVersion, path);
         return false;
     }
     const bool bare = ReadU32(reinterpret_cast<const uint8_t*>(&signature)) == MapObjectMagic;
-    uint16_t counts[3] = {};
-    uint32_t start = 0;
-    uint32_t recordCount;
+    uint16_t head[PayloadHeadBytes / 2] = {};
+    const uint16_t* counts = head + 4;
+    uint32_t recordCount = 0;
     if (bare)
     {
-        recordCount = CountBareRecords(payload, bytes);
+        recordCount = bareRecords;
     }
     else
     {
-        if (bytes < PayloadHeadBytes)
+        if (!input.Take(head, sizeof head))
         {
             ReportError(owner, QuendelError::CorruptFile, path);
             return false;
         }
-        std::memcpy(counts, payload + 8, sizeof counts);
-        start = PayloadHeadBytes;
         recordCount = uint32_t(counts[0]) + counts[1] + counts[2];
     }
 
@@ -598,7 +639,7 @@ bool TessarySet::LoadCompressed(const MapSetSignature& signature, const uint8_t*
     outcome.ExpectedCounts = bare ? nullptr : counts;
     outcome.WholePayload = true;
     bool result;
-    if (!bare && bytes - start < 8)
+    if (!bare && input.GetRemaining() < 8)
     {
         result = recordCount == 0;
         if (!result)
@@ -606,8 +647,7 @@ bool TessarySet::LoadCompressed(const MapSetSignature& signature, const uint8_t*
     }
     else
     {
-        result = ParseRecords(payload + start, bytes - start, position, &signature, shown ? &dialog : nullptr, owner,
-                              outcome);
+        result = ParseRecords(input, position, &signature, shown ? &dialog : nullptr, owner, outcome);
     }
 
     if (owner)

@@ -128,7 +128,13 @@ TEST_F(TsmFileTest, FormatOnePayloadOfOneImage)
     ASSERT_TRUE(set.Save(PathOf("one.tsm"), 1));
     // 14 + (50 + 2 x 5) words + 4 + (40 + 64 + 8 x 5), rounded up to 8.
     const uint32_t payload = (14 + 120 + 4 + 144 + 7) / 8 * 8;
-    EXPECT_EQ(ReadWholeFile(m_Folder.File("one.tsm")).size(), 122u + payload);
+    const std::vector<uint8_t> file = ReadWholeFile(m_Folder.File("one.tsm"));
+    EXPECT_EQ(file.size(), 122u + payload);
+    // The payload written piece by piece is the one Serialize builds whole.
+    void* block = nullptr;
+    ASSERT_EQ(set.Serialize(&block, TessarySet::PayloadBank, 1), payload);
+    EXPECT_EQ(std::memcmp(block, OpenTsmPayload(file).data(), payload), 0);
+    GlobalFree(block);
     EXPECT_EQ(TessarySet::GetDibSize(set.GetImage(0)), 148u);
     EXPECT_EQ(TessarySet::GetDibSize(nullptr), 4u);
 }
