@@ -237,11 +237,14 @@ TEST_F(MapMemoryTest, BankOneIsEmptyWhenEverythingFits)
 
 TEST_F(MapMemoryTest, WorkersPlaceUnderTheirOwnModelsWithoutTouchingTheSet)
 {
+    // The set holds its raster cut for its own 1 MB banks.
+    ASSERT_TRUE(m_Set.SetMemoryModel(2, 1, 100));
     ASSERT_TRUE(AddRecord(m_Set, ImageOfWords(300000, 1)));
     ASSERT_TRUE(AddRecord(m_Set, MakeRasterRecord(64, 40000, 2)));
     ASSERT_TRUE(AddRecord(m_Set, MakeVectorRecord({{5000, 7000}, {90000}, {300, 300, 300}}, 3, 3)));
     ASSERT_TRUE(AddRecord(m_Set, ImageOfWords(200000, 4)));
     const auto held = RecordsOf(m_Set);
+    ASSERT_NE(SplitOffsetOf(1), 0u);
 
     std::vector<MemoryModel> models(16);
     for (unsigned i = 0; i < models.size(); ++i)

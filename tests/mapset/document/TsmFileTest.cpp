@@ -251,3 +251,17 @@ TEST_F(TsmFileTest, BarePayloadAndUnknownSignature)
     EXPECT_EQ(m_Boxes.GetLast().caption, L"Unsupported version");
     EXPECT_EQ(NamesOf(set), "P Q");
 }
+
+TEST_F(TsmFileTest, UndoAfterSaveMarksTheSetModified)
+{
+    TessarySet set;
+    ASSERT_TRUE(set.New(L"u.tsm"));
+    ASSERT_TRUE(AddRecord(set, MakeImageRecord(8, 1, 1, "A")));
+    ASSERT_TRUE(set.Save(PathOf("u.tsm"), 1));
+    EXPECT_FALSE(set.IsModified());
+    EXPECT_EQ(set.GetUndoKind(), UndoInsert);  // Save leaves the undo
+    set.Undo();
+    EXPECT_TRUE(set.IsModified());
+    EXPECT_EQ(set.GetChangeCount(), 1);
+    EXPECT_EQ(set.GetObjectCount(), 0);
+}
