@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "transfer/link/ComPorts.h"
+#include "transfer/link/LinkInterface.h"
 
 uint16_t TestPatternWord(uint16_t seed, uint32_t index)
 {
@@ -42,28 +42,31 @@ ReceiverLink::~ReceiverLink()
 
 double ReceiverLink::NowUs()
 {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
+    static const double ticksPerUs = [] {
+        LARGE_INTEGER perSecond;
+        QueryPerformanceFrequency(&perSecond);
+        return static_cast<double>(perSecond.QuadPart) / 1e6;
     }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(PerformanceTicks()) / ticksPerUs;
 }
 
 // Waits until a moment on the line's clock; false when stopped meanwhile.
+// The last two milliseconds are spent yielding: a timed wait may overshoot
+// by a millisecond, which is a tenth of a character at 115200 baud times
+// twelve.
 static bool WaitUntilUs(HANDLE stopEvent, double momentUs, double (*now)())
 {
     for (;;) {
         double left = momentUs - now();
         if (left <= 0)
             return true;
-        DWORD ms = left > 1500 ? static_cast<DWORD>(left / 1000) - 1 : (left > 500 ? 1 : 0);
+        DWORD ms = left > 2000 ? static_cast<DWORD>(left / 1000) - 1 : 0;
         if (WaitForSingleObject(stopEvent, ms) == WAIT_OBJECT_0) {
             SetEvent(stopEvent);
             return false;
         }
+        if (ms == 0)
+            SwitchToThread();
     }
 }
 

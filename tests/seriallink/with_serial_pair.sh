@@ -14,8 +14,8 @@ prefix=$build/wineprefix
 work=$(mktemp -d "$build/serial-pair.XXXXXX")
 socat_pid=""; sim_pid=""
 cleanup() {
-  [ -n "$sim_pid" ] && kill -9 "$sim_pid" 2>/dev/null
-  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  { [ -n "$sim_pid" ] && kill -9 "$sim_pid" && wait "$sim_pid"; } 2>/dev/null
+  { [ -n "$socat_pid" ] && kill "$socat_pid" && wait "$socat_pid"; } 2>/dev/null
   rm -f "$prefix/dosdevices/com$a" "$prefix/dosdevices/com$b"
   rm -rf "$work"
 }

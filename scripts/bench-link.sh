@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Link efficiency benchmark: maximum-size DATA frames from a parent through
+# Porvex to the receiver simulator at 115200 baud over a pseudo-terminal
+# pair, as a fraction of the line's character rate (goal 0.85).
+#   scripts/bench-link.sh [FRAMES]      (1000 by default; about two minutes a setting)
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+existing=$root/build/$("$root/scripts/arch")
+if [ -f "$existing/CMakeCache.txt" ]; then
+  cmake "$existing" >/dev/null || { echo "bench-link: configure failed" >&2; exit 1; }
+fi
+build=$("$root/scripts/build.sh" --target seriallink_bench | tail -n 1) || { echo "bench-link: build failed" >&2; exit 1; }
+
+started_xvfb=""
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=$("$root/scripts/xvfb-start" "$build") || exit 1
+  started_xvfb=$(cat "$build/xvfb.pid")
+  WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+fi
+cleanup() {
+  if [ -n "$started_xvfb" ]; then
+    WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    kill "$started_xvfb" 2>/dev/null
+    rm -f "$build/xvfb.display" "$build/xvfb.pid"
+  fi
+}
+trap cleanup EXIT
+
+echo "== seriallink_bench"
+"$root/tests/seriallink/with_serial_pair.sh" "$build" 61 62 115200 \
+  "$build/bench/seriallink/seriallink_bench.exe" "$@" | tr -d '\r'
