@@ -196,9 +196,9 @@ static const DWORD SPURIOUS_EVENT_BACKOFF_MS = IDLE_WAIT_MS;
 // A read that ends with no bytes is likewise only a wake-up.
 static const DWORD EMPTY_READ_BACKOFF_MS = 5;
 
-static bool IsSpuriousCommEvent(BOOL ok, DWORD events)
+static bool IsSpuriousCommEvent(DWORD error, DWORD events)
 {
-    return ok ? events == 0 : GetLastError() == ERROR_OPERATION_ABORTED;
+    return error == ERROR_SUCCESS ? events == 0 : error == ERROR_OPERATION_ABORTED;
 }
 
 void Porvex::ReaderThread()
@@ -224,11 +224,12 @@ void Porvex::ReaderThread()
     DWORD events = 0;
     ULONGLONG nextEventWait = 0;
 
-    auto handleCommEvent = [&](BOOL ok) {
-        if (IsSpuriousCommEvent(ok, events)) {
+    // error: ERROR_SUCCESS, or the wait's error taken as soon as it failed.
+    auto handleCommEvent = [&](DWORD error) {
+        if (IsSpuriousCommEvent(error, events)) {
             ReportLineErrors(EV_ERR);
             nextEventWait = GetTickCount64() + SPURIOUS_EVENT_BACKOFF_MS;
-        } else if (!ok) {
+        } else if (error != ERROR_SUCCESS) {
             PostPortError(PORT_EVENT_ERROR);
             nextEventWait = GetTickCount64() + SPURIOUS_EVENT_BACKOFF_MS;
         } else {
@@ -265,11 +266,11 @@ void Porvex::ReaderThread()
         if (mask == MASK_SET && !eventOutstanding && GetTickCount64() >= nextEventWait) {
             events = 0;
             if (WaitCommEvent(Port, &events, &eventOverlapped)) {
-                handleCommEvent(TRUE);
+                handleCommEvent(ERROR_SUCCESS);
             } else if (GetLastError() == ERROR_IO_PENDING) {
                 eventOutstanding = eventPending = true;
             } else if (GetLastError() == ERROR_OPERATION_ABORTED) {
-                handleCommEvent(FALSE);
+                handleCommEvent(ERROR_OPERATION_ABORTED);
             } else {
                 PostPortError(PORT_EVENT_ERROR);
                 eventOutstanding = true;  // no further wait on this port
@@ -299,10 +300,10 @@ void Porvex::ReaderThread()
                 break;
         } else if (result == WAIT_OBJECT_0 + 1) {
             DWORD unused = 0;
-            BOOL ok = GetOverlappedResult(Port, &eventOverlapped, &unused, FALSE);
+            DWORD error = GetOverlappedResult(Port, &eventOverlapped, &unused, FALSE) ? ERROR_SUCCESS : GetLastError();
             ResetEvent(eventOverlapped.hEvent);
             eventOutstanding = eventPending = false;
-            handleCommEvent(ok);
+            handleCommEvent(error);
         } else if (result == WAIT_OBJECT_0 + 2) {
             break;
         } else if (result != WAIT_TIMEOUT) {

@@ -314,6 +314,38 @@ TEST_F(SerialLink, FlippedBytesNeverDeliverSpoiledFrames)
     EXPECT_GE(acked, 35);
 }
 
+// Lost bytes, lost and late acknowledgements: frames are written again
+// until acknowledged, and none is taken as good while spoiled.
+TEST_F(SerialLink, LostBytesAndLostOrLateAcksAreRetried)
+{
+    ProtocolBlock protocol = WorkerProtocol(BAUD);
+    protocol.TransmitHandshakeMode = 1;
+    protocol.ReceiveAckMode = 0;
+    protocol.Retries = 8;
+    ASSERT_TRUE(driver.Start(port.c_str(), BAUD, protocol, 10));
+    ASSERT_EQ(sim.Command("answer ack"), "ok");
+    ASSERT_EQ(sim.Command("faults drop=3000 loseack=30 delayack=150"), "ok");
+    std::map<uint32_t, int> seedOf;
+    for (uint16_t seed = 1; seed <= 20; ++seed)
+        seedOf[driver.PostData(static_cast<uint16_t>(6000 + seed), seed, 40)] = seed;
+    ASSERT_EQ(seedOf.count(0), 0u);
+    driver.PumpUntilQuiet(1500, 60000);
+    std::set<int> delivered = Seeds();
+    EXPECT_EQ(Stat("corrupt"), 0);
+    size_t retried = 0;
+    for (const auto& entry : seedOf) {
+        size_t writes = CountOf(driver.Logged, entry.first, DATA);
+        size_t acks = CountOf(driver.Received, entry.first, ACK);
+        retried += writes > 1;
+        // Acknowledged, or given up after every retry.
+        EXPECT_TRUE(acks > 0 || writes == protocol.Retries + 2u) << entry.second;
+        if (acks > 0) {
+            EXPECT_TRUE(delivered.count(entry.second)) << entry.second;
+        }
+    }
+    EXPECT_GT(retried, 0u);  // a late ACK comes after the time-out
+}
+
 // Porvex killed in the middle of a transfer: the parent's wait ends by its
 // own time-out.
 TEST_F(SerialLink, KilledPorvexLeavesTheParentWaitingOnlyItsTimeOut)
