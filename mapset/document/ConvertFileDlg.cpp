@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/ResourceString.h"
@@ -13,7 +14,9 @@ HHOOK g_KeyboardHook = nullptr;
 
 }  // namespace
 
-ConvertFileDlg::ConvertFileDlg() : m_Cancelled(0), m_TitleFont(nullptr), m_StatusFont(nullptr)
+ConvertFileDlg::ConvertFileDlg()
+    : m_Cancelled(0), m_TitleFont(nullptr), m_StatusFont(nullptr), m_Dispatched(false), m_LastDispatch(0),
+      m_PendingSteps(0)
 {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -29,6 +32,7 @@ ConvertFileDlg::~ConvertFileDlg()
 
 void ConvertFileDlg::SetRange(int low, int high)
 {
+    m_PendingSteps = 0;
     CWindow bar = GetDlgItem(IDC_CONVERT_PROGRESS);
     bar.SendMessage(PBM_SETRANGE32, WPARAM(low), LPARAM(high));
     bar.SendMessage(PBM_SETSTEP, 1);
@@ -38,18 +42,54 @@ void ConvertFileDlg::SetRange(int low, int high)
 
 int ConvertFileDlg::SetPos(int position)
 {
+    FlushSteps();
     return int(GetDlgItem(IDC_CONVERT_PROGRESS).SendMessage(PBM_SETPOS, WPARAM(position)));
 }
 
 int ConvertFileDlg::GetPos() const
 {
+    FlushSteps();
     return int(GetDlgItem(IDC_CONVERT_PROGRESS).SendMessage(PBM_GETPOS));
+}
+
+void ConvertFileDlg::FlushSteps() const
+{
+    if (m_PendingSteps == 0)
+        return;
+    CWindow bar = GetDlgItem(IDC_CONVERT_PROGRESS);
+    const int steps = m_PendingSteps;
+    m_PendingSteps = 0;
+    if (steps == 1)
+    {
+        bar.SendMessage(PBM_STEPIT);
+        return;
+    }
+    // The bar's own step (1), wrapping past the top as stepping one at a time does.
+    PBRANGE range = {};
+    bar.SendMessage(PBM_GETRANGE, FALSE, LPARAM(&range));
+    int64_t position = int64_t(int(bar.SendMessage(PBM_GETPOS))) + steps;
+    if (range.iHigh > range.iLow && position > range.iHigh)
+        position = range.iLow + (position - range.iLow) % (int64_t(range.iHigh) - range.iLow);
+    bar.SendMessage(PBM_SETPOS, WPARAM(int(position)));
 }
 
 void ConvertFileDlg::StepIt()
 {
-    GetDlgItem(IDC_CONVERT_PROGRESS).SendMessage(PBM_STEPIT);
-    DispatchMessagesKeepingCursor();
+    // The bar repaints itself at every change, which costs more than reading
+    // a short record: steps are gathered and shown when a repaint is due.
+    // Input, posted messages and timers are dispatched at once.
+    ++m_PendingSteps;
+    const DWORD now = GetTickCount();
+    const bool waiting = HIWORD(GetQueueStatus(QS_ALLINPUT & ~QS_PAINT)) != 0;
+    const bool due = !m_Dispatched || now - m_LastDispatch >= RepaintIntervalMs;
+    if (due)
+        FlushSteps();
+    if (waiting || due)
+    {
+        DispatchMessagesKeepingCursor();
+        m_LastDispatch = GetTickCount();
+        m_Dispatched = true;
+    }
 }
 
 LRESULT ConvertFileDlg::OnCancel(WORD, WORD, HWND, BOOL&)

@@ -28,7 +28,9 @@ public:
     void SetRange(int low, int high);
     int SetPos(int position);
     int GetPos() const;
-    // One step, then the thread's pending messages are dispatched.
+    // One step, then the thread's pending messages are dispatched. Steps are
+    // shown on the bar (and painted) at most about every 15 ms; GetPos and
+    // SetPos see every step.
     void StepIt() override;
     int IsCancelled() const override { return m_Cancelled; }
 
@@ -46,8 +48,13 @@ public:
 
 private:
     HFONT MakeFont(int points) const;
+    void FlushSteps() const;
 
     int m_Cancelled;
     HFONT m_TitleFont;
     HFONT m_StatusFont;
+    static constexpr DWORD RepaintIntervalMs = 15;
+    bool m_Dispatched;
+    DWORD m_LastDispatch;
+    mutable int m_PendingSteps;
 };

@@ -1,6 +1,7 @@
 #include "mapset/records/UIDImage.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -456,6 +457,13 @@ std::unique_ptr<DibImage> UIDImageBase::MakePreviewImage(uint32_t width, uint32_
         return nullptr;
     static const std::vector<RGBQUAD> DisplayColours = {MakeRgbQuad(160, 160, 90), MakeRgbQuad(100, 100, 56),
                                                         MakeRgbQuad(60, 60, 34), MakeRgbQuad(0, 0, 0)};
+    // Four 2-bit codes (first in the top bits) to two bytes of 4-bit pixels.
+    static const std::array<uint16_t, 256> CodeBytePixels = [] {
+        std::array<uint16_t, 256> table{};
+        for (unsigned b = 0; b < 256; ++b)
+            table[b] = static_cast<uint16_t>((b >> 6 & 3) << 12 | (b >> 4 & 3) << 8 | (b >> 2 & 3) << 4 | (b & 3));
+        return table;
+    }();
     auto preview = std::make_unique<DibImage>();
     if (!preview->Create(static_cast<int>(width), static_cast<int>(height), 4, DisplayColours))
         return nullptr;
@@ -463,8 +471,21 @@ std::unique_ptr<DibImage> UIDImageBase::MakePreviewImage(uint32_t width, uint32_
     {
         const uint16_t* in = words + static_cast<std::size_t>(r) * rowWords;
         uint8_t* out = preview->GetRow(static_cast<int>(height - 1 - r));
-        // Each word holds eight codes: four bytes of two 4-bit values.
-        for (uint32_t x = 0; x < width; x += 2)
+        // Each word holds eight codes: four bytes of two 4-bit values. Whole
+        // words go through a table from a code byte to its two picture bytes.
+        const uint32_t wholeWords = width / 8;
+        for (uint32_t w = 0; w < wholeWords; ++w)
+        {
+            const uint16_t word = in[w];
+            const uint16_t high = CodeBytePixels[word >> 8];
+            const uint16_t low = CodeBytePixels[word & 0xFF];
+            uint8_t* pixels = out + w * 4;
+            pixels[0] = static_cast<uint8_t>(high >> 8);
+            pixels[1] = static_cast<uint8_t>(high);
+            pixels[2] = static_cast<uint8_t>(low >> 8);
+            pixels[3] = static_cast<uint8_t>(low);
+        }
+        for (uint32_t x = wholeWords * 8; x < width; x += 2)
         {
             const uint16_t word = in[x / 8];
             const int shift = 14 - 2 * static_cast<int>(x % 8);

@@ -298,6 +298,36 @@ TEST_F(TessarySetTest, ParseAddsAllOrNothingAndDropsUnsupportedKindCodes)
     EXPECT_FALSE(m_Set.ParseObjects(data.data(), 0, 0, nullptr, nullptr));
 }
 
+TEST_F(TessarySetTest, RebuiltPreviewsHoldEveryCodeOfThePixelWords)
+{
+    // Widths around the eight codes of a word, odd ones with a padding nibble.
+    for (uint32_t columns : {1u, 7u, 8u, 9u, 16u, 21u, 33u})
+    {
+        SCOPED_TRACE(columns);
+        TessarySet set;
+        ASSERT_TRUE(set.New(L"p.tsm"));
+        const uint32_t rows = 3;
+        uint16_t* record = MakeImageRecord(columns, rows, uint16_t(columns * 7 + 1));
+        const std::vector<uint16_t> words = WordsOf(record);
+        FreeRecordBlock(record);
+        ASSERT_TRUE(set.ParseObjects(words.data(), uint32_t(words.size() * 2), 0, nullptr, nullptr));
+        const DibImage* preview = set.GetImage(0);
+        ASSERT_NE(preview, nullptr);
+        const uint16_t* pixels = words.data() + ImageRecordFixedWords;
+        for (uint32_t r = 0; r < rows; ++r)
+        {
+            const uint8_t* row = preview->GetRow(int(rows - 1 - r));
+            for (uint32_t x = 0; x < columns + columns % 2; ++x)
+            {
+                const uint16_t word = pixels[r * RowWords(columns) + x / 8];
+                const int expected = x < columns ? (word >> (14 - 2 * (x % 8))) & 3 : 0;
+                const int got = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15;
+                ASSERT_EQ(got, expected) << "row " << r << " column " << x;
+            }
+        }
+    }
+}
+
 TEST_F(TessarySetTest, ParseRefusesLengthsThatCannotBeRecords)
 {
     // Lengths of 0 and below a type's fixed part, a type outside 1 to 3.
