@@ -1,6 +1,7 @@
 // Throughput of Cipher (16 rounds) and Sha1 over a 64 MiB buffer.
 // Prints one "RESULT <name> <MB/s>" line per measurement (MB = 10^6 bytes)
 // for scripts/bench.sh.
+#include "bench/BenchClock.h"
 #include <windows.h>
 
 #include <cstdint>
@@ -14,18 +15,6 @@ namespace {
 
 constexpr unsigned BufferLength = 64u << 20;
 constexpr int Passes = 3;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 // The best of a few passes: the least disturbed by the rest of the machine.
 template <typename Work>

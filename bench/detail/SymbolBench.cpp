@@ -3,6 +3,7 @@
 // across features, against rebuilding them for every feature (the settings
 // changed before each one). Prints "RESULT <key> <features/s>" lines and the
 // ratio; exits 1 when the kept tables are less than MinRatio times faster.
+#include "bench/BenchClock.h"
 #include <windows.h>
 
 #include <cstdio>
@@ -19,18 +20,6 @@ constexpr int FeatureCount = 20000;
 // Rebuilding is slow: a tenth of the features suffices to measure it.
 constexpr int RebuiltCount = FeatureCount / 10;
 constexpr double MinRatio = 20.0;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 struct Feature
 {

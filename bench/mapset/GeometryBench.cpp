@@ -6,6 +6,7 @@
 // measured in the same run, each tile's area pieces are also handed whole
 // to the tessellator, as one call per piece.
 // Prints "RESULT <key> <value>" lines for scripts/bench.sh.
+#include "bench/BenchClock.h"
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -33,18 +34,6 @@ const int Passes = 3;
 const int Lines = 24;
 const int Islands = 2;
 const int LakesPerArea = 4;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 using Ring = std::vector<UID_PackedPointV1>;
 

@@ -6,6 +6,7 @@
 // format without previews also rebuilds every preview from the pixel words
 // and steps its progress dialog once a record; its ratio is shown for
 // information.
+#include "bench/BenchClock.h"
 #include <windows.h>
 
 #include <cstdint>
@@ -24,18 +25,6 @@ namespace {
 constexpr double MaxRatio = 3.0;
 constexpr int Passes = 3;
 constexpr std::size_t RecordBytes = 30u << 20;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 template <typename Work>
 double BestSeconds(Work work)

@@ -3,6 +3,7 @@
 // (measured in the same run), the memory the conversion takes beyond its
 // input, and how soon a cancel stops it. Prints "RESULT <key> <value>" lines
 // for scripts/bench.sh.
+#include "bench/BenchClock.h"
 #include <windows.h>
 #include <psapi.h>
 
@@ -22,18 +23,6 @@ namespace {
 constexpr int Width = 5472;
 constexpr int Height = 3648;  // 19.96 megapixels
 constexpr double Megapixels = double(Width) * Height / 1e6;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 double PrivateMegabytes()
 {
