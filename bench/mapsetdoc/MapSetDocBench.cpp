@@ -1,11 +1,10 @@
 // Saving and opening a map set of 30 MiB of records (rasters, images and
 // vectors), in each payload format, against enciphering a payload of the
 // same size once in the same run. Prints the times, the ratio and
-// "RESULT <key> <seconds>" lines; exits 1 when save and open of the format
-// with previews take more than MaxRatio times the enciphering. Opening the
-// format without previews also rebuilds every preview from the pixel words
-// and steps its progress dialog once a record; its ratio is shown for
-// information.
+// "RESULT <key> <seconds>" lines; exits 1 when save and open of either format
+// take more than MaxRatio times the enciphering. Opening the format without
+// previews also rebuilds every preview from the pixel words and shows its
+// progress dialog.
 #include "bench/BenchClock.h"
 #include <windows.h>
 
@@ -23,7 +22,7 @@
 namespace {
 
 constexpr double MaxRatio = 3.0;
-constexpr int Passes = 3;
+constexpr int Passes = 5;
 constexpr std::size_t RecordBytes = 30u << 20;
 
 template <typename Work>
@@ -134,15 +133,12 @@ int main()
             return 1;
         }
         const double ratio = saveOpen / encipher;
-        std::printf("format %d: payload %.1f MiB, encipher %.3f s, save and open %.3f s, ratio %.2f", format,
-                    bytes / 1048576.0, encipher, saveOpen, ratio);
-        if (format == 1)
-            std::printf(" (goal %.1f) %s\n", MaxRatio, ratio <= MaxRatio ? "met" : "NOT MET");
-        else
-            std::printf(" (previews rebuilt on opening)\n");
+        std::printf("format %d: payload %.1f MiB, encipher %.3f s, save and open %.3f s, ratio %.2f (goal %.1f) %s\n",
+                    format, bytes / 1048576.0, encipher, saveOpen, ratio, MaxRatio,
+                    ratio <= MaxRatio ? "met" : "NOT MET");
         std::printf("RESULT tsm_format%d_encipher %.3f\n", format, encipher);
         std::printf("RESULT tsm_format%d_save_open %.3f\n", format, saveOpen);
-        if (format == 1 && ratio > MaxRatio)
+        if (ratio > MaxRatio)
             status = 1;
     }
     return status;

@@ -29,7 +29,7 @@ public:
     int SetPos(int position);
     int GetPos() const;
     // One step, then the thread's pending messages are dispatched. Steps are
-    // shown on the bar (and painted) at most about every 15 ms; GetPos and
+    // shown on the bar (and painted) at most about every 40 ms; GetPos and
     // SetPos see every step.
     void StepIt() override;
     int IsCancelled() const override { return m_Cancelled; }
@@ -53,7 +53,7 @@ private:
     int m_Cancelled;
     HFONT m_TitleFont;
     HFONT m_StatusFont;
-    static constexpr DWORD RepaintIntervalMs = 15;
+    static constexpr DWORD RepaintIntervalMs = 40;
     bool m_Dispatched;
     DWORD m_LastDispatch;
     mutable int m_PendingSteps;

@@ -7,6 +7,7 @@
 #include "core/File.h"
 #include "core/Keys.h"
 #include "core/QuendelError.h"
+#include "mapset/document/ChunkPipe.h"
 #include "mapset/records/ObjectRecords.h"
 #include "mapset/document/TessarySet.h"
 
@@ -16,9 +17,12 @@ const char HeaderText[] = "This data file has been encrypted and is readable onl
 static_assert(sizeof HeaderText <= TsmHeaderTextBytes, "header text");
 
 constexpr int FileRounds = 16;
-// Pieces of the payload go through a buffer of whole cipher blocks.
-constexpr uint32_t BufferBytes = 1u << 20;
-static_assert(BufferBytes % 8 == 0, "whole cipher blocks");
+// Pieces of the payload go between the threads in buffers of whole cipher
+// blocks; each has room in front for what is left of a peek.
+constexpr uint32_t ChunkBytes = 256u << 10;
+constexpr uint32_t ChunkHeadroom = PayloadInput::PeekLimit;
+constexpr int ChunkCount = 16;
+static_assert(ChunkBytes % 8 == 0, "whole cipher blocks");
 
 // Sum of the little-endian 16-bit words of an even count of bytes.
 uint32_t SumWords(const uint8_t* bytes, uint32_t count)
@@ -109,6 +113,7 @@ bool TSMFile::Close()
     if (!m_Open)
         return true;
     bool ok = true;
+    m_Pipe.reset();  // stops the worker before its file goes
     if (m_Reader)
         m_Reader->Close();
     if (m_Writer)
@@ -124,7 +129,7 @@ bool TSMFile::Close()
     m_Reader.reset();
     m_Writer.reset();
     m_Cipher.reset();
-    std::vector<uint8_t>().swap(m_Buffer);
+    m_Data = m_Chunk = nullptr;
     m_BufferPosition = m_BufferEnd = m_Remaining = 0;
     m_Writing = m_Written = false;
     m_Path.clear();
@@ -189,9 +194,10 @@ bool TSMFile::BeginRead(HWND owner)
         Fail(owner, TsmShortRead);
         return false;
     }
+    std::vector<uint8_t> buffer;
     try
     {
-        m_Buffer.resize(BufferBytes);
+        buffer.resize(ChunkBytes);
     }
     catch (const std::bad_alloc&)
     {
@@ -205,12 +211,12 @@ bool TSMFile::BeginRead(HWND owner)
     uint64_t total = 0;
     for (;;)
     {
-        const unsigned got = m_Reader->Read(m_Buffer.data(), BufferBytes);
+        const unsigned got = m_Reader->Read(buffer.data(), ChunkBytes);
         if (got == 0)
             break;
-        sum += SumWords(m_Buffer.data(), got & ~1u);
+        sum += SumWords(buffer.data(), got & ~1u);
         if (got % 2 != 0)
-            sum += m_Buffer[got - 1];
+            sum += buffer[got - 1];
         total += got;
         if (total > size || got % 2 != 0)
             break;
@@ -237,30 +243,59 @@ bool TSMFile::BeginRead(HWND owner)
         Fail(owner, TsmReadFailed);
         return false;
     }
+
+    // The payload is read and deciphered ahead on another thread.
+    File* reader = m_Reader.get();
+    Cipher* cipher = m_Cipher.get();
+    uint32_t left = size;
+    auto work = [reader, cipher, left](uint8_t* data, uint32_t& bytes) mutable {
+        bytes = left < ChunkBytes ? left : ChunkBytes;
+        if (bytes == 0)
+            return ChunkPipe::Step::Done;
+        if (reader->Read(data, bytes) != bytes)
+            return ChunkPipe::Step::Failed;  // the file changed under us
+        cipher->Decrypt(data, data, bytes, FileRounds);
+        left -= bytes;
+        return ChunkPipe::Step::Next;
+    };
+    m_Pipe = std::make_unique<ChunkPipe>(ChunkBytes, ChunkHeadroom, ChunkCount);
+    if (!m_Pipe->Start(true, work))
+    {
+        m_Pipe.reset();
+        Fail(owner, TsmNoMemory);
+        return false;
+    }
     m_Remaining = size;
+    m_Data = m_Chunk = nullptr;
     m_BufferPosition = m_BufferEnd = 0;
     return true;
 }
 
 bool TSMFile::Refill()
 {
-    if (m_Remaining == 0 || !m_Cipher)
+    if (m_Remaining == 0 || !m_Pipe)
         return false;
+    // What is left of the current piece (fewer bytes than a peek) moves in
+    // front of the next one.
     const uint32_t kept = m_BufferEnd - m_BufferPosition;
-    std::memmove(m_Buffer.data(), m_Buffer.data() + m_BufferPosition, kept);
-    m_BufferPosition = 0;
-    m_BufferEnd = kept;
-    uint32_t want = (BufferBytes - kept) / 8 * 8;
-    if (want > m_Remaining)
-        want = m_Remaining;
-    if (m_Reader->Read(m_Buffer.data() + kept, want) != want)
+    uint32_t bytes = 0;
+    uint8_t* next = kept <= ChunkHeadroom ? m_Pipe->Acquire(bytes) : nullptr;
+    if (!next || bytes == 0 || bytes > m_Remaining || bytes % 8 != 0)
     {
-        m_Remaining = 0;  // the file changed under us: nothing more is handed out
+        if (next)
+            m_Pipe->Release(next, 0);
+        m_Remaining = 0;  // nothing more is handed out
         return false;
     }
-    m_Cipher->Decrypt(m_Buffer.data() + kept, m_Buffer.data() + kept, want, FileRounds);
-    m_BufferEnd += want;
-    m_Remaining -= want;
+    if (kept > 0)
+        std::memcpy(next - kept, m_Data + m_BufferPosition, kept);
+    if (m_Chunk)
+        m_Pipe->Release(m_Chunk, 0);
+    m_Chunk = next;
+    m_Data = next - kept;
+    m_BufferPosition = 0;
+    m_BufferEnd = kept + bytes;
+    m_Remaining -= bytes;
     return true;
 }
 
@@ -271,7 +306,7 @@ bool TSMFile::Peek(void* bytes, uint32_t count)
     while (m_BufferEnd - m_BufferPosition < count)
         if (!Refill())
             return false;
-    std::memcpy(bytes, m_Buffer.data() + m_BufferPosition, count);
+    std::memcpy(bytes, m_Data + m_BufferPosition, count);
     return true;
 }
 
@@ -289,7 +324,7 @@ bool TSMFile::Take(void* bytes, uint32_t count)
             n = count;
         if (out)
         {
-            std::memcpy(out, m_Buffer.data() + m_BufferPosition, n);
+            std::memcpy(out, m_Data + m_BufferPosition, n);
             out += n;
         }
         m_BufferPosition += n;
@@ -324,33 +359,32 @@ bool TSMFile::BeginWrite()
 {
     if (!m_Writer || m_Writing || m_Written || !KeyCipher())
         return false;
-    try
-    {
-        m_Buffer.resize(BufferBytes);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return false;
-    }
     // The header takes its place now and its checksum at the end.
     const uint8_t placeholder[TsmHeadBytes] = {};
     if (!m_Writer->GetFile()->Write(placeholder, TsmHeadBytes))
         return false;
+    // Pieces are enciphered, summed and written on another thread.
+    File* file = m_Writer->GetFile();
+    Cipher* cipher = m_Cipher.get();
     m_Sum = 0;
+    uint32_t* sum = &m_Sum;
+    auto work = [file, cipher, sum](uint8_t* data, uint32_t& bytes) {
+        if (bytes == 0)
+            return ChunkPipe::Step::Next;
+        cipher->Encrypt(data, data, bytes, FileRounds);
+        *sum += SumWords(data, bytes);
+        return file->Write(data, bytes) ? ChunkPipe::Step::Next : ChunkPipe::Step::Failed;
+    };
+    m_Pipe = std::make_unique<ChunkPipe>(ChunkBytes, ChunkHeadroom, ChunkCount);
+    if (!m_Pipe->Start(false, work))
+    {
+        m_Pipe.reset();
+        return false;
+    }
+    m_Data = nullptr;
     m_BufferEnd = 0;
     m_Writing = true;
     return true;
-}
-
-bool TSMFile::FlushBuffer()
-{
-    m_Cipher->Encrypt(m_Buffer.data(), m_Buffer.data(), m_BufferEnd, FileRounds);
-    m_Sum += SumWords(m_Buffer.data(), m_BufferEnd);
-    const bool written = m_BufferEnd == 0 || m_Writer->GetFile()->Write(m_Buffer.data(), m_BufferEnd);
-    m_BufferEnd = 0;
-    if (!written)
-        m_Writing = false;
-    return written;
 }
 
 bool TSMFile::Append(const void* bytes, uint32_t count)
@@ -358,15 +392,29 @@ bool TSMFile::Append(const void* bytes, uint32_t count)
     const auto* in = static_cast<const uint8_t*>(bytes);
     while (m_Writing && count > 0)
     {
-        uint32_t n = BufferBytes - m_BufferEnd;
+        if (!m_Data)
+        {
+            uint32_t room = 0;
+            m_Data = m_Pipe->Acquire(room);
+            m_BufferEnd = 0;
+            if (!m_Data)
+            {
+                m_Writing = false;  // a piece could not be written
+                break;
+            }
+        }
+        uint32_t n = ChunkBytes - m_BufferEnd;
         if (n > count)
             n = count;
-        std::memcpy(m_Buffer.data() + m_BufferEnd, in, n);
+        std::memcpy(m_Data + m_BufferEnd, in, n);
         m_BufferEnd += n;
         in += n;
         count -= n;
-        if (m_BufferEnd == BufferBytes && !FlushBuffer())
-            return false;
+        if (m_BufferEnd == ChunkBytes)
+        {
+            m_Pipe->Release(m_Data, m_BufferEnd);
+            m_Data = nullptr;
+        }
     }
     return m_Writing;
 }
@@ -375,12 +423,17 @@ bool TSMFile::EndWrite()
 {
     if (!m_Writing)
         return false;
-    // Zero fill to a whole cipher block (the buffer holds whole blocks).
-    const uint32_t fill = (8 - m_BufferEnd % 8) % 8;
-    std::memset(m_Buffer.data() + m_BufferEnd, 0, fill);
-    m_BufferEnd += fill;
-    const bool flushed = FlushBuffer();
     m_Writing = false;
+    if (m_Data)
+    {
+        // Zero fill to a whole cipher block (pieces hold whole blocks).
+        const uint32_t fill = (8 - m_BufferEnd % 8) % 8;
+        std::memset(m_Data + m_BufferEnd, 0, fill);
+        m_Pipe->Release(m_Data, m_BufferEnd + fill);
+        m_Data = nullptr;
+    }
+    const bool flushed = m_Pipe->Finish();
+    m_Pipe.reset();
     if (!flushed)
         return false;
     m_Checksum = uint16_t(m_Sum);

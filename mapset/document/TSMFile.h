@@ -2,10 +2,10 @@
 // checksum of the stored payload, then the payload enciphered with the
 // map-data key (16 rounds, whole 8-byte blocks).
 //
-// A payload is written and read in pieces through a buffer of its own, so a
-// large map set is never held twice in memory: written as it is produced,
-// and read, once the whole file has been checked against its checksum, as
-// the reader asks for it.
+// A payload is written and read in pieces, so a large map set is never held
+// twice in memory: written as it is produced, and read, once the whole file
+// has been checked against its checksum, as the reader asks for it. The
+// cipher and the file work on another thread a few pieces ahead.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +17,7 @@
 
 #include "mapset/document/PayloadStream.h"
 
+class ChunkPipe;
 class Cipher;
 class File;
 class FileReplacement;
@@ -94,16 +95,17 @@ private:
     bool ReadHeader();
     bool KeyCipher();
     bool Refill();
-    bool FlushBuffer();
     void Fail(HWND owner, int error);
 
     std::unique_ptr<File> m_Reader;
     std::unique_ptr<FileReplacement> m_Writer;
     std::unique_ptr<Cipher> m_Cipher;
-    std::vector<uint8_t> m_Buffer;
+    std::unique_ptr<ChunkPipe> m_Pipe;  // the worker that reads or writes ahead
+    uint8_t* m_Chunk = nullptr;         // the piece held from the worker
+    uint8_t* m_Data = nullptr;          // where its bytes start
     uint32_t m_BufferPosition = 0;
     uint32_t m_BufferEnd = 0;
-    uint32_t m_Remaining = 0;  // payload bytes not yet in the buffer
+    uint32_t m_Remaining = 0;  // payload bytes not yet taken from the worker
     uint32_t m_Sum = 0;        // checksum of what was written so far
     bool m_Writing = false;
     bool m_Written = false;

@@ -215,7 +215,6 @@ private:
     // them into the list only when the whole run was read.
     bool ParseRecords(PayloadInput& input, int position, const MapSetSignature* signature, ParseProgress* progress,
                       HWND owner, ParseOutcome& outcome);
-    bool RebuildPreview(MapSetNode& node) const;
     // LoadCompressed reading from the file (or memory); a bare run's record
     // count is given, the others are read from the payload head.
     bool LoadCompressed(const MapSetSignature& signature, PayloadInput& input, uint32_t bareRecords, HWND owner,

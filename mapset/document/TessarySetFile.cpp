@@ -2,8 +2,14 @@
 // receiver), the tsm payload with its preview blocks, Save and Load.
 #include "mapset/document/TessarySet.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "core/Keys.h"
 #include "core/QuendelError.h"
@@ -156,27 +162,8 @@ void SplitSavedPath(const std::wstring& path, std::wstring& folder, std::wstring
     name = slash == std::wstring::npos ? full : full.substr(slash + 1);
 }
 
-}  // namespace
-
-struct TessarySet::ParseOutcome
-{
-    // Message for data that does not describe whole records: 9 for data
-    // received, 14 (with the path) for a file.
-    int CorruptMessage = QuendelError::InvalidMap;
-    std::wstring Path;
-    // Counts of vectors, rasters and images the data claims, when it does.
-    const uint16_t* ExpectedCounts = nullptr;
-    // A whole payload: only its fill (fewer than 8 bytes) may follow the records.
-    bool WholePayload = false;
-
-    int Added = 0;
-    bool Cancelled = false;
-};
-
-// ---------------------------------------------------------------------------
-// Reading records
-
-bool TessarySet::RebuildPreview(MapSetNode& node) const
+// The preview of a parsed raster or image, made from its pixel words.
+bool RebuildPreview(MapSetNode& node)
 {
     const uint16_t* record = node.Record;
     uint32_t columns, rows;
@@ -204,11 +191,114 @@ bool TessarySet::RebuildPreview(MapSetNode& node) const
     return node.Preview != nullptr;
 }
 
+// Previews rebuilt on other threads while the records are read. Finish (or
+// the destructor, which drops what has not begun) waits for the threads, so
+// the nodes handed in must outlive this.
+class PreviewBuilders
+{
+public:
+    PreviewBuilders() = default;
+    PreviewBuilders(const PreviewBuilders&) = delete;
+    PreviewBuilders& operator=(const PreviewBuilders&) = delete;
+    ~PreviewBuilders() { Stop(true); }
+
+    // False when the preview was built here and could not be made.
+    bool Add(MapSetNode& node)
+    {
+        if (m_Threads.empty() && !StartThreads())
+            return RebuildPreview(node);
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Waiting.push_back(&node);
+        m_Changed.notify_one();
+        return true;
+    }
+    // True when every preview handed in was made.
+    bool Finish()
+    {
+        Stop(false);
+        return !m_Failed;
+    }
+
+private:
+    bool StartThreads()
+    {
+        // Leave a core to the reader, one to the thread that reads ahead.
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = cores > 2 ? std::min(cores - 2, 4u) : 0;
+        try
+        {
+            for (unsigned i = 0; i < count; ++i)
+                m_Threads.emplace_back(&PreviewBuilders::Run, this);
+        }
+        catch (const std::system_error&)
+        {
+        }
+        return !m_Threads.empty();
+    }
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        for (;;)
+        {
+            m_Changed.wait(lock, [this] { return m_Dropping || m_Ending || !m_Waiting.empty(); });
+            if (m_Dropping || m_Waiting.empty())
+                return;
+            MapSetNode* node = m_Waiting.front();
+            m_Waiting.pop_front();
+            lock.unlock();
+            const bool made = RebuildPreview(*node);
+            lock.lock();
+            if (!made)
+                m_Failed = true;
+        }
+    }
+    void Stop(bool drop)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            (drop ? m_Dropping : m_Ending) = true;
+            m_Changed.notify_all();
+        }
+        for (std::thread& thread : m_Threads)
+            thread.join();
+        m_Threads.clear();
+    }
+
+    std::vector<std::thread> m_Threads;
+    std::deque<MapSetNode*> m_Waiting;
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Ending = false;
+    bool m_Dropping = false;
+    bool m_Failed = false;
+};
+
+}  // namespace
+
+struct TessarySet::ParseOutcome
+{
+    // Message for data that does not describe whole records: 9 for data
+    // received, 14 (with the path) for a file.
+    int CorruptMessage = QuendelError::InvalidMap;
+    std::wstring Path;
+    // Counts of vectors, rasters and images the data claims, when it does.
+    const uint16_t* ExpectedCounts = nullptr;
+    // A whole payload: only its fill (fewer than 8 bytes) may follow the records.
+    bool WholePayload = false;
+
+    int Added = 0;
+    bool Cancelled = false;
+};
+
+// ---------------------------------------------------------------------------
+// Reading records
+
 bool TessarySet::ParseRecords(PayloadInput& input, int position, const MapSetSignature* signature,
                               ParseProgress* progress, HWND owner, ParseOutcome& outcome)
 {
     const bool withPreviews = signature && SameSignature(*signature, UncompressedSignature);
     std::vector<std::unique_ptr<MapSetNode>> staged;
+    PreviewBuilders previews;  // stops before the staged nodes go
     uint32_t counts[4] = {};
     bool dropped = false;
     auto refuse = [&](int number) {
@@ -287,7 +377,7 @@ bool TessarySet::ParseRecords(PayloadInput& input, int position, const MapSetSig
                     if (read == DibResult::NoMemory)
                         return refuse(QuendelError::MemoryAllocationFailed);
                 }
-                else if (!RebuildPreview(*node))
+                else if (IsPicture(head.Type) && !previews.Add(*node))
                 {
                     return refuse(QuendelError::MemoryAllocationFailed);
                 }
@@ -305,6 +395,8 @@ bool TessarySet::ParseRecords(PayloadInput& input, int position, const MapSetSig
             }
         }
 
+        if (!previews.Finish())
+            return refuse(QuendelError::MemoryAllocationFailed);
         if (outcome.WholePayload && input.GetRemaining() >= 8)
             return corrupt();
         if (outcome.ExpectedCounts)

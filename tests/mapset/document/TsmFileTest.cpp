@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -264,4 +265,46 @@ TEST_F(TsmFileTest, UndoAfterSaveMarksTheSetModified)
     EXPECT_TRUE(set.IsModified());
     EXPECT_EQ(set.GetChangeCount(), 1);
     EXPECT_EQ(set.GetObjectCount(), 0);
+}
+
+TEST_F(TsmFileTest, PiecesReadBackAcrossTheReadersBuffers)
+{
+    // Well over a few of the reader's buffers, with peeks and takes of odd
+    // sizes that straddle every buffer boundary.
+    std::vector<uint8_t> payload(1300 * 1024 + 40);
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i * 7 + i / 251);
+    TSMFile out;
+    ASSERT_TRUE(out.Open(PathOf("pieces.tsm"), GENERIC_WRITE));
+    ASSERT_TRUE(out.Write(payload.data(), uint32_t(payload.size())));
+    ASSERT_TRUE(out.Close());
+
+    TSMFile in;
+    ASSERT_TRUE(in.Open(PathOf("pieces.tsm"), GENERIC_READ));
+    ASSERT_TRUE(in.BeginRead());
+    ASSERT_EQ(in.GetRemaining(), payload.size());
+    std::size_t at = 0;
+    const uint32_t sizes[] = {1, 63, 64, 4093, 65536, 3, 262143, 17, 0};
+    std::vector<uint8_t> got;
+    for (int step = 0; at < payload.size(); ++step)
+    {
+        uint8_t peeked[64];
+        const uint32_t peek = uint32_t(std::min<std::size_t>(1 + step % 64, payload.size() - at));
+        ASSERT_TRUE(in.Peek(peeked, peek)) << at;
+        ASSERT_EQ(std::memcmp(peeked, payload.data() + at, peek), 0) << at;
+        const uint32_t take = uint32_t(std::min<std::size_t>(sizes[step % 9] + 1, payload.size() - at));
+        got.assign(take, 0);
+        // Every third piece is skipped rather than copied.
+        ASSERT_TRUE(in.Take(step % 3 == 2 ? nullptr : got.data(), take)) << at;
+        if (step % 3 != 2)
+        {
+            ASSERT_EQ(std::memcmp(got.data(), payload.data() + at, take), 0) << at;
+        }
+        at += take;
+        ASSERT_EQ(in.GetRemaining(), payload.size() - at);
+    }
+    uint8_t more;
+    EXPECT_FALSE(in.Peek(&more, 1));
+    EXPECT_FALSE(in.Take(&more, 1));
+    EXPECT_TRUE(m_Boxes.GetShown().empty());
 }
