@@ -57,17 +57,18 @@ void ChunkPipe::Run()
         lock.lock();
         m_Busy = false;
         chunk->Bytes = bytes;
-        m_ToCaller.push_back(chunk);
-        if (step != Step::Next)
+        if (step == Step::Next)
+        {
+            m_ToCaller.push_back(chunk);
+        }
+        else
         {
             m_Failed = step == Step::Failed;
             m_Ended = true;
-            if (m_Reading && !m_Failed)
-                m_ToCaller.pop_back();  // nothing was filled
-            m_Changed.notify_all();
-            break;
         }
         m_Changed.notify_all();
+        if (m_Ended)
+            break;
     }
 }
 
