@@ -120,9 +120,19 @@ bool MakeMemoryModel(unsigned banks, unsigned megabytesPerBank, unsigned maxObje
     return true;
 }
 
+namespace {
+thread_local uint32_t t_LastPlacementError = 0;
+}
+
+uint32_t LastPlacementError()
+{
+    return t_LastPlacementError;
+}
+
 void ThrowPlacementError(int code)
 {
-    SetLastError(0x20000000u + unsigned(code));
+    t_LastPlacementError = 0x20000000u + unsigned(code);
+    SetLastError(t_LastPlacementError);
     throw QuendelError::FatalInternalError;
 }
 

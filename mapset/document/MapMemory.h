@@ -55,6 +55,11 @@ Placement PlaceObjects(const std::vector<const uint16_t*>& records, const Memory
 // 3 image join, 4 raster join, 0 a vector.
 [[noreturn]] void ThrowPlacementError(int code);
 
+// The last-error value the last fatal placement error on this thread set
+// (0x20000000 + code), or 0. Kept apart from GetLastError: unwinding the
+// 32-bit program's exception reads thread-local storage, which clears it.
+uint32_t LastPlacementError();
+
 // The raw records of one bank under the placement: bank 0 the records that
 // start in it (the cut one up to its split offset), bank 1 the rest of the
 // cut record and every later record, as the records would read after

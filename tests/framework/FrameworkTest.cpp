@@ -2,6 +2,7 @@
 // templates, superclassing, reflection, subclassing and the final message.
 #include "framework/Framework.h"
 #include "tests/framework/FrameworkTestIds.h"
+#include "tests/support/Screenshot.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -218,6 +219,7 @@ TEST(DialogImplTest, ModelessDialogFromTemplateHandlesAButtonClick)
     EXPECT_EQ(dialog.m_pressControl, dialog.GetDlgItem(IDC_FW_PRESS).m_hWnd);
     // A handled message's result reaches the sender through DWLP_MSGRESULT.
     EXPECT_EQ(dialog.SendMessage(WM_FW_ANSWER), 55);
+    testsupport::SaveScreenshot(dialog, "framework", "modeless-dialog");
 
     EXPECT_TRUE(dialog.EndDialog(IDOK)); // modeless: the window goes
     EXPECT_FALSE(IsWindow(hWnd));

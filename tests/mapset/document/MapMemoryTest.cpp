@@ -310,7 +310,7 @@ TEST_F(MapMemoryTest, KindCodeEditedOutOfTheFamilyIsFatal)
     catch (QuendelErrorLst error)
     {
         EXPECT_EQ(error, QuendelError::FatalInternalError);
-        EXPECT_EQ(GetLastError(), 0x20000004u);
+        EXPECT_EQ(LastPlacementError(), 0x20000004u);
     }
     EXPECT_FALSE(m_Set.IsModified());
 }
