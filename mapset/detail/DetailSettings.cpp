@@ -134,14 +134,11 @@ int DetailSettings::ReadBody(MemoryFile& file, SchemeTable& schemes, FeatureTabl
         FeatureSetting& feature = *features.back();
         if (feature.Read(featureVersion, file) != 1)
             return corrupt;
-        // Geometries, symbol classes and scheme numbers serve as indexes.
+        // Geometries and symbol classes serve as indexes. Scheme numbers are
+        // taken as stored, as SetScheme and DeleteScheme leave them: one that
+        // names no scheme means "no scheme" wherever it is used.
         if (!IsGeometry(feature.GetFeatureType()) || !IsGeometry(feature.GetSymbolClass()))
             return corrupt;
-        for (int product = 0; product < ProductCount; ++product) {
-            const int scheme = feature.GetScheme(product);
-            if (scheme < -1 || scheme >= static_cast<int>(schemeCount))
-                return corrupt;
-        }
     }
     return 0;
 }

@@ -158,8 +158,6 @@ TEST_F(DetailSettingsFile, DamagedFilesKeepTheSettings)
     cases.push_back({"scheme count", MakeTscFile(SmallBody(0x10000000, 1)), 14});
     cases.push_back({"feature count", MakeTscFile(SmallBody(2, 0x7FFFFFFF)), 14});
     cases.push_back({"feature count by one", MakeTscFile(SmallBody(2, 2)), 14});
-    cases.push_back({"scheme number", MakeTscFile(SmallBody(2, 1, 2)), 14});
-    cases.push_back({"negative scheme number", MakeTscFile(SmallBody(2, 1, -2)), 14});
     cases.push_back({"symbol class", MakeTscFile(SmallBody(2, 1, 1, 3)), 14});
     {
         std::vector<unsigned char> body = SmallBody();
@@ -199,6 +197,61 @@ TEST_F(DetailSettingsFile, DamagedFilesKeepTheSettings)
     EXPECT_EQ(settings.GetScheme(1)->GetRange(4), 14.0f);
     ASSERT_EQ(settings.GetFeatureCount(), 1);
     EXPECT_EQ(settings.GetFeature(0)->GetDescription(), "SAND");
+}
+
+TEST_F(DetailSettingsFile, EverySavedStateOpensAgain)
+{
+    // Changes the model allows, each applied to the built-in settings.
+    struct Case {
+        const char* name;
+        void (*change)(DetailSettings&);
+    };
+    const Case cases[] = {
+        {"last scheme deleted", [](DetailSettings& s) { s.DeleteScheme(15); }},
+        {"every scheme deleted",
+         [](DetailSettings& s) {
+             while (s.GetSchemeCount() > 0)
+                 s.DeleteScheme(0);
+         }},
+        {"middle scheme deleted, none renumbered", [](DetailSettings& s) { s.DeleteScheme(3); }},
+        {"schemes added and edited",
+         [](DetailSettings& s) {
+             for (int i = 0; i < 30; ++i)
+                 s.AddScheme(float(i), 0.5f, 2.505f, 40000, 1000000);
+             s.GetScheme(20)->SetRangeByLabel("<=50m", LevelMost);
+             s.GetFeature(7)->SetScheme(ProductUvmap, 45);
+         }},
+        {"scheme numbers beyond the table and below -1",
+         [](DetailSettings& s) {
+             for (int p = 0; p < ProductCount; ++p) {
+                 s.GetFeature(p)->SetScheme(p, 16 + p);
+                 s.GetFeature(10 + p)->SetScheme(p, -1);
+                 s.GetFeature(20 + p)->SetScheme(p, -7 - p);
+                 s.GetFeature(30 + p)->SetScheme(p, 0x7FFFFFFF);
+             }
+         }},
+        {"filters added",
+         [](DetailSettings& s) {
+             s.GetFeature(0)->AddFilter(ProductVmap1, "", "");
+             s.GetFeature(0)->AddFilter(ProductVmap1, "EXS,FCO", " 28, 0:3");
+             s.GetFeature(3)->AddFilter(ProductAnnotation, "SMC", "-8:46:52:88");
+         }},
+        {"sorted by type", [](DetailSettings& s) { s.SortFeaturesByType(); }},
+        {"both tables cleared", [](DetailSettings& s) { s.Clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailSettings saved;
+        saved.RestoreDefaults();
+        c.change(saved);
+        const std::string path = m_Folder.File("changed.tsc");
+        ASSERT_EQ(saved.Save(path), 1);
+        DetailSettings loaded;
+        MessageBoxCapture boxes(IDOK);
+        ASSERT_EQ(loaded.Load(path), 1);
+        EXPECT_TRUE(boxes.GetShown().empty());
+        ExpectSameSettings(saved, loaded);
+    }
 }
 
 TEST_F(DetailSettingsFile, UnreadableFileFailsQuietly)
