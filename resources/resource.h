@@ -4,6 +4,8 @@
 #define IDR_MAINFRAME 100
 #define IDS_APP_TITLE 101
 
+#include "controls_ids.h"
+
 // Numbered messages: 1000 + message number.
 #define IDS_MSG_SAVE_CHANGES                       1001
 #define IDS_MSG_ADD_TO_MAP_SET                     1002
