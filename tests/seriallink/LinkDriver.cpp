@@ -4,29 +4,11 @@
 #include <cstring>
 
 #include "peers/receiver/ReceiverLink.h"
+#include "transfer/DataXfer.h"
 
 ProtocolBlock WorkerProtocol(uint32_t baud)
 {
-    ProtocolBlock p = {};
-    p.ReceiveAckMode = 1;
-    p.TransmitHandshakeMode = 2;
-    p.Retries = 1;
-    struct {
-        uint32_t below;
-        uint16_t pause, accept, ack, handshake, ackTimeout;
-    } rows[] = {{10000, 20, 30, 10, 600, 200}, {20000, 13, 27, 9, 480, 160}, {40000, 10, 24, 8, 360, 120},
-                {0xFFFFFFFF, 9, 21, 7, 120, 100}};
-    for (const auto& row : rows) {
-        if (baud < row.below) {
-            p.FramePauseMs = row.pause;
-            p.AcceptDelayMs = row.accept;
-            p.AckDelayMs = row.ack;
-            p.HandshakeTimeoutMs = row.handshake;
-            p.AckTimeoutMs = row.ackTimeout;
-            break;
-        }
-    }
-    return p;
+    return NegotiationProtocol(baud);
 }
 
 LinkDriver::LinkDriver() : m_Started(false), m_TicksPerSecond(0), m_Process(nullptr), m_ExitCode(STILL_ACTIVE)
