@@ -27,23 +27,27 @@ double UID_PosExtent::ReferenceLongitude() const
 {
     if (!m_Valid)
         return 0.0;
-    if (m_West >= 0 && m_East < -Pi / 2)
-    {
-        double c = m_West + (m_East + TwoPi - m_West) / 2;
-        if (c > Pi)
-            c -= TwoPi;
-        return c;
-    }
-    return m_West + (m_East - m_West) / 2;
+    // The box runs eastward from west to east; a west beyond the east means
+    // it crosses the antimeridian.
+    double span = m_East - m_West;
+    if (span < 0)
+        span += TwoPi;
+    double c = m_West + span / 2;
+    if (c > Pi)
+        c -= TwoPi;
+    return c;
 }
 
 double UID_PosExtent::UnwrapLongitude(double lon) const
 {
+    // Into [c - pi, c + pi): every longitude of a box up to half the globe
+    // wide lands inside it, and a box of exactly half the globe built from
+    // its east edge first keeps its west edge on the west.
     const double c = ReferenceLongitude();
-    if (c >= 0 && lon < -Pi / 2)
-        return lon + TwoPi;
-    if (c < 0 && lon > Pi / 2)
+    if (lon - c >= Pi)
         return lon - TwoPi;
+    if (lon - c < -Pi)
+        return lon + TwoPi;
     return lon;
 }
 

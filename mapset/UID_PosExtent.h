@@ -1,10 +1,10 @@
 // Latitude/longitude box of the receiver object builders, in radians.
 //
 // The box runs eastward from west to east; a box crossing the antimeridian
-// has west >= 0 and east < -pi/2. Longitudes are kept as they were added and
-// brought to one side of the antimeridian (UnwrapLongitude) only when they
-// are compared, interpolated or subtracted. Boxes wider than half the globe
-// are not supported.
+// has its west beyond its east. Longitudes are kept as they were added and
+// brought within half a turn of the box's centre (UnwrapLongitude) only when
+// they are compared, interpolated or subtracted, which holds for boxes up to
+// half the globe wide.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,8 @@ public:
     // 1 when the given box overlaps or touches this one, or this one is empty.
     int Intersects(double north, double south, double east, double west) const;
     int Contains(const UID_PackedPointV1& point) const;
-    // lon moved by a full turn to the side of the box's centre longitude.
+    // lon moved by a full turn into [c - pi, c + pi), c the box's centre
+    // longitude (0 for an empty box).
     double UnwrapLongitude(double lon) const;
 
     static const double Pi;

@@ -66,6 +66,37 @@ TEST(PosExtent, TileEndingOnTheAntimeridianHoldsItsInterior)
     EXPECT_FALSE(ContainsPosition(box, Deg(0.5), Deg(178.5)));
 }
 
+TEST(PosExtent, BoxesUpToHalfTheGlobeBuiltFromTheirEastEdge)
+{
+    // As the builders make bounds: the east edge first, then the west edge.
+    struct Case
+    {
+        double East, West, Inside, Outside;  // degrees
+    };
+    const Case cases[] = {
+        {0, -91, -45, 10},      {30, -60, 29, 31},    {-170, 100, 180, 99},  {180, 0, 179, -1},
+        {-180, 0, 179, -1},     {90, -90, -89, 91},   {0, -180, -179, 1},    {-100, 80, -179, 79},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.West) + " to " + std::to_string(c.East));
+        UID_PosExtent box;
+        box.Add(Deg(1), Deg(c.East));
+        box.Add(0, Deg(c.West));
+        double east = 0, west = 0;
+        ASSERT_EQ(1, box.Get(nullptr, nullptr, &east, &west));
+        EXPECT_DOUBLE_EQ(Deg(c.West), west);
+        EXPECT_DOUBLE_EQ(Deg(c.East), east);
+        EXPECT_TRUE(ContainsPosition(box, Deg(0.5), Deg(c.Inside)));
+        EXPECT_FALSE(ContainsPosition(box, Deg(0.5), Deg(c.Outside)));
+        // The edges lie half the width either side of the unwrapped centre.
+        double width = c.East - c.West;
+        if (width < 0)
+            width += 360;
+        EXPECT_NEAR(box.UnwrapLongitude(Deg(c.East)) - box.UnwrapLongitude(Deg(c.West)), Deg(width), 1e-12);
+    }
+}
+
 TEST(PosExtent, DegenerateAndClearedBoxes)
 {
     UID_PosExtent box;
