@@ -1,6 +1,7 @@
 #include "mapset/records/UIDVector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "core/QuendelError.h"
@@ -147,6 +148,27 @@ void UIDVector::AddTile(std::unique_ptr<UID_VectorTileV1> tile)
     m_Length += size;
 }
 
+namespace {
+
+// Edges closer than this (radians, about 6 mm on the ground) are one edge:
+// a last row or column narrower than it joins its neighbour.
+constexpr double EdgeTolerance = 1e-9;
+
+// Tiles of 'step' that cover 'span', the last one taking the rest; at least
+// one. Every tile but the last is 'step' wide and the last is wider than the
+// tolerance.
+uint32_t TileCount(double span, double step)
+{
+    const double count = std::ceil((span - EdgeTolerance) / step);
+    if (!(count >= 1))
+        return 1;
+    // More than a turn of tiles of the smallest step the builder uses is
+    // never asked for; the bound keeps a degenerate step finite.
+    return count < 1e6 ? static_cast<uint32_t>(count) : 1000000u;
+}
+
+}  // namespace
+
 void UIDVector::BuildTiles(double north, double south, double east, double west, double tileHeight,
                            double tileWidth)
 {
@@ -159,36 +181,33 @@ void UIDVector::BuildTiles(double north, double south, double east, double west,
                 AddTile(std::move(tile));
             return;
         }
+        // The bounds run eastward from west to east, across the antimeridian
+        // when east lies west of west: any width up to a whole turn.
+        double width = east - west;
+        if (width < 0)
+            width += UID_PosExtent::TwoPi;
         const double height = north - south;
         const double l = tileHeight == 0 ? std::min(height / 2, OneDegree) : std::min(tileHeight, height);
-        const double t = m_Bounds.UnwrapLongitude(east);
-        const double u = m_Bounds.UnwrapLongitude(west);
-        const double width = t - u;
         const double w = tileWidth == 0 ? std::min(width / 2, OneDegree) : std::min(tileWidth, width);
         if (!(l > 0) || !(w > 0))
             return;
 
-        double top = north;
-        double bottom = std::max(south, north - l);
-        while (bottom < top)
+        // Each edge from its index, so that neighbours share their edges
+        // exactly and no rounding drift makes a sliver at the end.
+        const uint32_t rows = TileCount(height, l);
+        const uint32_t columns = TileCount(width, w);
+        for (uint32_t row = 0; row < rows; ++row)
         {
-            double left = u;
-            double right = std::min(t, u + w);
-            while (left < right)
+            const double top = north - row * l;
+            const double bottom = row + 1 == rows ? south : north - (row + 1) * l;
+            for (uint32_t column = 0; column < columns; ++column)
             {
+                const double left = west + column * w;
+                const double right = column + 1 == columns ? west + width : west + (column + 1) * w;
                 auto tile = std::make_unique<UID_VectorTileV1>();
                 if (tile->SetBox(top, bottom, WrapLongitude(left), WrapLongitude(right)))
                     AddTile(std::move(tile));
-                // A step below the precision of the edge would never end the row.
-                if (!(left + w > left))
-                    break;
-                left += w;
-                right = std::min(t, right + w);
             }
-            if (!(top - l < top))
-                break;
-            top -= l;
-            bottom = std::max(south, bottom - l);
         }
     }
     catch (const std::bad_alloc&)

@@ -298,6 +298,76 @@ TEST(VectorSymbols, NoBitmapAtAllFailsVisibly)
     EXPECT_EQ(before.AddSymbol(Symbol(-3, 2, 230, "UNKNOWN"), 2), UIDVector::NoSymbol);
 }
 
+TEST(VectorTiles, WholeDegreesWithoutSliversUpToHalfTheGlobe)
+{
+    struct Case
+    {
+        double North, South, East, West;  // degrees
+        int Rows, Columns;
+    };
+    const Case cases[] = {
+        {43, 40, 13, 10, 3, 3},  // whole degrees whose steps do not add up exactly in radians
+        {1, 0, 0, -91, 1, 91},  // wider than a quarter of the globe
+        {1, 0, 180, 0, 1, 180},  // half the globe, east edge on the antimeridian
+        {1, 0, 90, -90, 1, 180},  // half the globe
+        {-30, -32.5, -170, 100, 3, 90},  // across the antimeridian
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.North) + " " + std::to_string(c.West));
+        UIDVector vector(Program());
+        ASSERT_EQ(vector.Initialize("GRID"), 1);
+        vector.SetBounds(c.North * Degree, c.South * Degree, c.East * Degree, c.West * Degree);
+        ASSERT_EQ(vector.GetTileCount(), c.Rows * c.Columns);
+        // Rows from the north, columns from the west; neighbours share their
+        // edges exactly, and the grid ends on the bounds.
+        for (int row = 0; row < c.Rows; ++row)
+            for (int column = 0; column < c.Columns; ++column)
+            {
+                double n, s, e, w;
+                ASSERT_EQ(vector.GetTile(row * c.Columns + column)->GetBox(&n, &s, &e, &w), 1);
+                EXPECT_NEAR(n, (c.North - row) * Degree, 1e-12);
+                EXPECT_NEAR(s, std::max(c.South, c.North - row - 1) * Degree, 1e-12);
+                const double west = std::remainder(c.West + column, 360.0);
+                const double east = column + 1 == c.Columns ? c.East : c.West + column + 1;
+                EXPECT_NEAR(std::remainder(w / Degree - west, 360.0), 0, 1e-9) << row << " " << column;
+                EXPECT_NEAR(std::remainder(e / Degree - east, 360.0), 0, 1e-9) << row << " " << column;
+                if (column > 0)
+                {
+                    double n0, s0, e0, w0;
+                    vector.GetTile(row * c.Columns + column - 1)->GetBox(&n0, &s0, &e0, &w0);
+                    EXPECT_EQ(e0, w);
+                }
+            }
+    }
+
+    // Features of a map 91 degrees wide land in their own columns.
+    UIDVector vector(Program());
+    ASSERT_EQ(vector.Initialize("WIDE"), 1);
+    vector.SetBounds(1 * Degree, 0, 0, -91 * Degree);
+    const uint16_t pointSymbol = vector.AddSymbol(Symbol(-3, 2, 230, "UNKNOWN"), 2);
+    const uint16_t lineSymbol = vector.AddSymbol(Symbol(44, 1, 401, "RR"), 1);
+    for (double lon : {-90.5, -45.5, -0.5})
+    {
+        UID_PointV1 point;
+        point.SetPosition(0.5 * Degree, lon * Degree);
+        point.SetSymbolIndex(pointSymbol);
+        vector.AddFeature(&point);
+    }
+    auto line = Line({{0.2, -90.9}, {0.8, -0.1}});
+    line->SetSymbolIndex(lineSymbol);
+    vector.AddFeature(line.get());
+    for (int column = 0; column < 91; ++column)
+    {
+        const int points = column == 0 || column == 45 || column == 90 ? 1 : 0;
+        EXPECT_EQ(vector.GetTile(column)->GetFeatureCount(), points + 1) << column;
+    }
+    double n, s, e, w;
+    ASSERT_EQ(vector.GetDataBox(&n, &s, &e, &w), 1);
+    EXPECT_NEAR(w, -90.9 * Degree, 1e-9);
+    EXPECT_NEAR(e, -0.1 * Degree, 1e-9);
+}
+
 TEST(VectorFeatures, PointsLinesAndTheRecord)
 {
     UIDVector vector(Program());
