@@ -203,3 +203,5 @@
 #define IDS_MERGE_WAYPOINT_IN_USE                  3010
 #define IDS_MERGE_ROUTES                           3011
 #define IDS_MERGE_ALERTS                           3012
+
+#include "shell_ids.h"

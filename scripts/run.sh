@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts Quendel under Wine. Without a display it runs
-# under Xvfb and saves a screenshot in the build folder.
+# under Xvfb and saves a screenshot in the build folder's screenshots/.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$("$root/scripts/build.sh" | tail -n 1) || { echo "run: build failed" >&2; exit 1; }
@@ -22,7 +22,8 @@ wineserver -k
 "$root/scripts/wine-run" explorer "/desktop=Quendel,1280x1024" "$exe" </dev/null >/dev/null 2>&1 &
 app=$!
 sleep "${QUENDEL_SHOT_DELAY:-6}"
-shot=$build/quendel-screen.png
+mkdir -p "$build/screenshots"
+shot=$build/screenshots/run-main-window.png
 import -display "$DISPLAY" -window root "$shot" && echo "run: screenshot saved to $shot"
 wineserver -k
 wait "$app" 2>/dev/null

@@ -1,0 +1,6 @@
+#include "missionedit/pages/MissionDataTabPage.h"
+
+void MissionDataTabPage::ShowWaypointsPage()
+{
+    ++m_WaypointsPageShown;
+}

@@ -1,0 +1,7 @@
+// Receive.
+#include "shell/Quendel.h"
+
+LRESULT Quendel::OnFileReceive(WORD, WORD, HWND, BOOL&)
+{
+    return 0;
+}
