@@ -1,21 +1,72 @@
-// Closes Quendel as a user would: waits up to 30 s for its main window and
-// posts it WM_CLOSE. Exit code 0 when the message was posted.
+// Starts Quendel.exe and closes it as a user would: waits up to 30 s for the
+// main window of that process, posts it WM_CLOSE and waits up to 30 s for
+// the program to end. The exit code is Quendel's, or 90 when no window came
+// up, 91 when the program did not end.
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
-int main()
+namespace {
+
+struct Search
 {
-    for (int waited = 0; waited < 30000; waited += 50) {
-        HWND window = FindWindowW(L"QUENDEL", nullptr);
-        if (window && IsWindowVisible(window)) {
-            if (!PostMessageW(window, WM_CLOSE, 0, 0))
-                break;
-            std::printf("closed\n");
-            return 0;
-        }
-        Sleep(50);
+    DWORD processId;
+    HWND window;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (processId == search->processId && lstrcmpW(className, L"QUENDEL") == 0 && IsWindowVisible(window)) {
+        search->window = window;
+        return FALSE;
     }
-    std::printf("no main window\n");
-    return 1;
+    return TRUE;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) {
+        std::printf("usage: close_main_window <Quendel.exe>\n");
+        return 2;
+    }
+    std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(argv[1], &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::printf("cannot start %ls\n", argv[1]);
+        return 2;
+    }
+    WaitForInputIdle(process.hProcess, 30000);
+    Search search = {process.dwProcessId, nullptr};
+    for (DWORD start = GetTickCount(); !search.window && GetTickCount() - start < 30000;) {
+        EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.window && WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+    }
+    int result = 90;
+    if (search.window) {
+        PostMessageW(search.window, WM_CLOSE, 0, 0);
+        result = 91;
+        if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+            DWORD code = 1;
+            GetExitCodeProcess(process.hProcess, &code);
+            result = static_cast<int>(code);
+        }
+    }
+    if (result == 90 || result == 91)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::printf("Quendel.exe: %d\n", result);
+    return result;
 }
