@@ -255,6 +255,12 @@ std::vector<EditorCase> EditorCases()
              EXPECT_EQ(e.GetCurrentSegment(), 0);
              EXPECT_DOUBLE_EQ(M(e).GetValue(), -7.1);
          }},
+        {"magvar with a signed format", [](HWND parent) -> FieldEditor* {
+             const wchar_t* format = L"%+06.1f\u00B0%c";
+             return parent ? new MagVarEditor(parent, -180, 180, 0, format) : new MagVarEditor(-180, 180, 0, format);
+         },
+         setMagVar(-5), Chars(L"-12"), Deg(L"-012.0@"), 0, 1,
+         [](FieldEditor& e) { EXPECT_EQ(M(e).GetValue(), -12); }},
         {"latlon south west", latlon, setLatLon(-33.5, -70.25), {}, Deg(L"33.50000@S 070.25000@W"), 0, 0,
          [](FieldEditor& e) {
              const LatLon p = L(e).GetPosition();
