@@ -58,6 +58,45 @@ struct HandshakeState {
     void SetAwaited(uint32_t sequence, uint16_t messageId);
 };
 
+// The copies of awaited frames written to the line whose answer (ACK or
+// NACK) has not come yet. An answer names only the message id, so a late
+// answer to an earlier copy looks like the answer to the frame now awaited;
+// the receiver answers in order, so an answer belongs to the oldest copy of
+// its id still waiting for one. A copy whose answer is overdue (later than
+// the receiver's quickest answer so far plus half the ACK wait) is taken as
+// lost. Written by the protocol thread, read by the reader thread.
+class AnswerLedger {
+public:
+    static const uint32_t CAPACITY = 64;
+    // Returned by Match for an answer that came before any copy of its id
+    // could have been answered: it belongs to a copy no longer listed.
+    static const uint32_t UNLISTED = 0xFFFFFFFFu;
+
+    void Clear();
+    // A copy of the awaited frame (sequence, message id) whose last byte can
+    // have left the line no sooner than leaveTicks.
+    void Written(uint32_t sequence, uint16_t messageId, uint64_t leaveTicks, uint64_t ackWaitTicks);
+    // An ACK or NACK of the id whose last byte arrived at arrivedTicks: the
+    // sequence of the frame whose copy it answers (that copy is taken off
+    // the list), UNLISTED, or 0 when no copy of the id is listed.
+    uint32_t Match(uint16_t messageId, uint64_t arrivedTicks, uint64_t ackWaitTicks);
+
+private:
+    struct Copy {
+        uint32_t Sequence;
+        uint16_t MessageId;
+        uint64_t LeaveTicks;
+    };
+    void Expire(uint64_t nowTicks, uint64_t ackWaitTicks);
+    void Remove(uint32_t index);
+
+    SRWLOCK m_Lock;
+    Copy m_Copies[CAPACITY];  // oldest first
+    uint32_t m_Count;
+    uint64_t m_QuickestAnswer;
+    bool m_Answered;
+};
+
 struct LastReceivedFrame {
     uint16_t MessageId;
     uint32_t Sequence;
@@ -116,6 +155,7 @@ public:
     bool TimeoutsSaved;
     PortBlock CurrentPort;
     uint64_t TicksPerChar;  // written by the main thread, read by the others
+    uint64_t ShortestCharTicks;  // a character of 10 bits at the same rate
 
     HANDLE ReaderStopEvent;
     HANDLE ProtocolStopEvent;
@@ -127,6 +167,10 @@ public:
 
     HandshakeState Handshake;
     LastReceivedFrame LastReceived;
+    AnswerLedger Ledger;
+    // Answers dropped as belonging to an earlier copy; every transmit-log
+    // record carries the count so far in its Detail.
+    uint32_t StaleAnswers;
 
     uint8_t ReceiveAccumulator[RECEIVE_ACCUMULATOR_BYTES];
     uint32_t AccumulatedBytes;
@@ -142,5 +186,7 @@ private:
     size_t FirstReadStart() const;
     void CompleteHandshake();
     uint64_t CurrentTicksPerChar() const;
+    uint64_t AckWaitTicks() const;
+    uint32_t StaleAnswerCount() const;
     void PostPortError(int32_t value);
 };

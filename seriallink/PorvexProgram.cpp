@@ -13,6 +13,7 @@ Porvex::Porvex()
     TimeoutsSaved = false;
     CurrentPort = {};
     TicksPerChar = 0;
+    ShortestCharTicks = 0;
     ReaderStopEvent = ProtocolStopEvent = nullptr;
     ReaderThreadHandle = ProtocolThreadHandle = nullptr;
     ControlRing.Event = ResponseRing.Event = nullptr;
@@ -33,6 +34,8 @@ void Porvex::ResetLinkState()
     Handshake = {};
     Handshake.WaitTimeoutMs = IDLE_WAIT_MS;
     LastReceived = {};
+    Ledger.Clear();
+    StaleAnswers = 0;
     AccumulatedBytes = 0;
     FirstByteTicks = 0;
 }
@@ -117,6 +120,8 @@ void Porvex::ApplyPortSettings()
     __atomic_store_n(&TicksPerChar,
                      ComputeTicksPerChar(CurrentPort.Baud, CurrentPort.Parity, CurrentPort.StopBits,
                                          Link.Header.TicksPerSecond),
+                     __ATOMIC_RELAXED);
+    __atomic_store_n(&ShortestCharTicks, ComputeTicksPerChar(CurrentPort.Baud, 0, 0, Link.Header.TicksPerSecond),
                      __ATOMIC_RELAXED);
 }
 

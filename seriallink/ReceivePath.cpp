@@ -123,7 +123,18 @@ void Porvex::PostFrame(FrameCheck check, size_t frameBytes, uint64_t now, bool b
         uint32_t awaitedSequence;
         uint16_t awaitedId;
         Handshake.Awaited(awaitedSequence, awaitedId);
-        if (messageId == awaitedId && awaitedSequence != 0) {
+        bool awaited = messageId == awaitedId && awaitedSequence != 0;
+        if (record.Kind == ACK || record.Kind == NACK) {
+            // An answer to an earlier copy of a frame with this id, or to an
+            // earlier frame, must not pass for the answer to the frame now
+            // awaited: Quendel would take that frame as delivered.
+            uint32_t owner = Ledger.Match(messageId, record.EndTicks, AckWaitTicks());
+            if (awaited ? owner != awaitedSequence : owner != 0) {
+                __atomic_store_n(&StaleAnswers, StaleAnswers + 1, __ATOMIC_RELAXED);
+                return;
+            }
+        }
+        if (awaited) {
             record.Sequence = awaitedSequence;
             ResponseRing.Queue(record, words);
         } else if (messageId == LastReceived.MessageId && LastReceived.Sequence != 0) {

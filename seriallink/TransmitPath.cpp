@@ -73,13 +73,24 @@ static bool IsAwaitable(uint32_t kind)
 }
 
 // The log record of a frame just written.
-static LinkSlot LogRecord(const LinkSlot& written, uint64_t start, uint64_t end)
+static LinkSlot LogRecord(const LinkSlot& written, uint64_t start, uint64_t end, uint32_t staleAnswers)
 {
     LinkSlot log = written;
     log.Flags = SLOT_READY | SLOT_FROM_CHILD;
+    log.Detail = static_cast<uint16_t>(staleAnswers < 0xFFFF ? staleAnswers : 0xFFFF);
     log.StartTicks = start;
     log.EndTicks = end;
     return log;
+}
+
+uint32_t Porvex::StaleAnswerCount() const
+{
+    return __atomic_load_n(&StaleAnswers, __ATOMIC_RELAXED);
+}
+
+uint64_t Porvex::AckWaitTicks() const
+{
+    return static_cast<uint64_t>(ProtocolInForce(Link).AckTimeoutMs) * Link.Header.TicksPerSecond / 1000;
 }
 
 void Porvex::TransmitPending()
@@ -101,9 +112,16 @@ void Porvex::TransmitPending()
             // cannot arrive before the reader knows what is awaited.
             Handshake.SetAwaited(record->Sequence, SlotFrame(record)[FRAME_MESSAGE_ID]);
         }
+        if (Handshake.AwaitedSequence() == record->Sequence) {
+            // No answer to this copy can come before its last byte has left
+            // the line, even at the fastest character the rate allows.
+            uint64_t leaves = PerformanceTicks() +
+                              record->FrameWords * 2ull * __atomic_load_n(&ShortestCharTicks, __ATOMIC_RELAXED);
+            Ledger.Written(record->Sequence, SlotFrame(record)[FRAME_MESSAGE_ID], leaves, AckWaitTicks());
+        }
         if (!WritePaced(reinterpret_cast<const uint8_t*>(SlotFrame(record)), record->FrameWords * 2u))
             return;
-        LinkSlot log = LogRecord(*record, WriteStartTicks, WriteEndTicks);
+        LinkSlot log = LogRecord(*record, WriteStartTicks, WriteEndTicks, StaleAnswerCount());
         if (!PostTransmitLog(Link, log, SlotFrame(record)))
             PostBasicStatus(Link, BASIC_TRANSMIT_LOG_FULL);
         Handshake.Phase = 0;
@@ -137,7 +155,7 @@ bool Porvex::WriteControlFrames()
             return completed;
         if (!WritePaced(reinterpret_cast<const uint8_t*>(entry->Frame), entry->FrameWords * 2u))
             return completed;  // stays queued; written when the next control frame is queued
-        LinkSlot log = LogRecord(*entry, WriteStartTicks, WriteEndTicks);
+        LinkSlot log = LogRecord(*entry, WriteStartTicks, WriteEndTicks, StaleAnswerCount());
         if (!PostTransmitLog(Link, log, entry->Frame))
             PostBasicStatus(Link, BASIC_TRANSMIT_LOG_FULL);
         if (!PauseMs(ProtocolStopEvent, protocol.FramePauseMs))

@@ -68,7 +68,13 @@ double Run(const char* port, ReceiverControlClient& sim, const Setting& setting,
         if (r.Slot.Sequence == last && r.Slot.Kind == answer)
             end = r.Slot.EndTicks;
     double seconds = driver.TicksToMs(end - start) / 1000.0;
+    // A prompt receiver's answers are never taken for late ones.
+    uint16_t dropped = driver.Logged.empty() ? 0 : driver.Logged.back().Slot.Detail;
     driver.Stop();
+    if (dropped) {
+        std::printf("%u answers were dropped as late\n", dropped);
+        return -1;
+    }
 
     std::string seeds = sim.Command("seeds");
     int delivered = 0;
@@ -112,10 +118,17 @@ int main(int argc, char** argv)
     acknowledged.Protocol.TransmitHandshakeMode = 1;
     acknowledged.Protocol.ReceiveAckMode = 0;
     Setting worker = {"worker", "workers' settings (mode 2, ACK and ACCEPT)", "accept", WorkerProtocol(BAUD)};
+    // The send worker's data phase: mode 1 with 1 ms pauses and delays.
+    Setting data = {"data", "data phase (mode 1, 1 ms pause)", "ack", WorkerProtocol(BAUD)};
+    data.Protocol.TransmitHandshakeMode = 1;
+    data.Protocol.AcceptDelayMs = data.Protocol.AckDelayMs = data.Protocol.FramePauseMs = 1;
+    data.Protocol.AckTimeoutMs = 300;
+    data.Protocol.Retries = 35;
 
     double link = Run(port, sim, acknowledged, frames, 8);
     double settings = Run(port, sim, worker, frames, 9);
-    if (link < 0 || settings < 0)
+    double dataPhase = Run(port, sim, data, frames, 10);
+    if (link < 0 || settings < 0 || dataPhase < 0)
         return 1;
     std::printf("link efficiency %.3f, goal %.2f: %s\n", link, GOAL, link >= GOAL ? "met" : "NOT MET");
     return link >= GOAL ? 0 : 1;

@@ -73,6 +73,8 @@ std::string ReceiverCommand(ReceiverLink& receiver, const std::string& line, boo
                 faults.LoseAckPercent = Value(word, "loseack=");
             else if (StartsWith(word, "delayack="))
                 faults.DelayAckMs = Value(word, "delayack=");
+            else if (StartsWith(word, "ackjitter="))
+                faults.AckJitterMs = Value(word, "ackjitter=");
             else
                 return "error unknown fault " + word;
         }
@@ -119,8 +121,13 @@ std::string ReceiverCommand(ReceiverLink& receiver, const std::string& line, boo
         return text;
     }
     if (command == "seeds") {
+        unsigned id = 0;
+        bool one = static_cast<bool>(in >> id);
+        if (one && id > 0xFFFF)
+            return "error bad id";
         std::string reply = "seeds";
-        for (uint16_t seed : receiver.IntactSeeds())
+        std::set<uint16_t> seeds = one ? receiver.IntactSeeds(static_cast<uint16_t>(id)) : receiver.IntactSeeds();
+        for (uint16_t seed : seeds)
             reply += " " + std::to_string(seed);
         return reply;
     }

@@ -4,15 +4,17 @@
 //
 //   ping                                  -> ok
 //   answer none|ack|accept|reject|nack    -> ok   (how frames asking for an ACK are answered)
-//   faults flip=N drop=N loseack=P delayack=MS
-//                                         -> ok   (N per million bytes, P percent)
+//   faults flip=N drop=N loseack=P delayack=MS ackjitter=MS
+//                                         -> ok   (N per million bytes, P percent;
+//                                                  ACKs delayed by MS give or take the jitter)
 //   silent 0|1                            -> ok
 //   send ID WORDS COUNT [TIMEOUT RETRIES] -> sent C acked A
 //        COUNT DATA frames with the test pattern (seeds 1..COUNT), each
 //        awaiting its ACK; WORDS 0 sends header-only REQUEST frames
 //   stats                                 -> good=.. bad=.. intact=.. corrupt=.. acks=.. nacks=..
 //                                            accepts=.. rejects=.. sentacks=.. sentanswers=.. bytes=..
-//   seeds                                 -> the seeds of the intact DATA frames, ascending
+//   seeds [ID]                            -> the seeds of the intact DATA frames (of that id),
+//                                            ascending: the frames the receiver took whole
 //   reset                                 -> ok   (statistics and seeds)
 //   quit                                  -> ok, and the simulator ends
 

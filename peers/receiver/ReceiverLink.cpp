@@ -156,7 +156,17 @@ ReceiverStats ReceiverLink::Stats() const
 std::set<uint16_t> ReceiverLink::IntactSeeds() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Seeds;
+    std::set<uint16_t> all;
+    for (const auto& id : m_Seeds)
+        all.insert(id.second.begin(), id.second.end());
+    return all;
+}
+
+std::set<uint16_t> ReceiverLink::IntactSeeds(uint16_t messageId) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto found = m_Seeds.find(messageId);
+    return found == m_Seeds.end() ? std::set<uint16_t>() : found->second;
 }
 
 void ReceiverLink::Reset()
@@ -167,14 +177,17 @@ void ReceiverLink::Reset()
 }
 
 // Called with the mutex held.
-bool ReceiverLink::Chance(uint32_t perMillion)
+uint64_t ReceiverLink::NextRandom()
 {
-    if (perMillion == 0)
-        return false;
     m_Random ^= m_Random << 13;
     m_Random ^= m_Random >> 7;
     m_Random ^= m_Random << 17;
-    return (m_Random % 1000000) < perMillion;
+    return m_Random;
+}
+
+bool ReceiverLink::Chance(uint32_t perMillion)
+{
+    return perMillion != 0 && NextRandom() % 1000000 < perMillion;
 }
 
 std::vector<uint8_t> ReceiverLink::Spoil(const uint8_t* bytes, size_t count)
@@ -282,7 +295,12 @@ void ReceiverLink::Answer(const ReceivedFrame& frame, double arrivalUs)
             return;
         mode = m_AnswerMode;
         sendAck = !Chance(m_Faults.LoseAckPercent * 10000);
-        ackAt = arrivalUs + m_Faults.DelayAckMs * 1000.0;
+        double delayMs = m_Faults.DelayAckMs;
+        if (m_Faults.AckJitterMs) {
+            uint32_t span = 2 * m_Faults.AckJitterMs + 1;
+            delayMs += static_cast<double>(NextRandom() % span) - m_Faults.AckJitterMs;
+        }
+        ackAt = arrivalUs + std::max(delayMs, 0.0) * 1000.0;
     }
     if (mode == AnswerMode::None)
         return;
@@ -361,7 +379,7 @@ void ReceiverLink::Parse(const uint8_t* bytes, size_t count, double arrivalUs)
             case DATA:
                 if (!frame.Data.empty() && HoldsTestPattern(frame.Data.data(), words)) {
                     ++m_Stats.IntactData;
-                    m_Seeds.insert(frame.Data[0]);
+                    m_Seeds[frame.MessageId].insert(frame.Data[0]);
                 } else {
                     ++m_Stats.CorruptData;
                 }

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -35,6 +36,7 @@ struct LineFaults {
     uint32_t DropPerMillion = 0;  // bytes lost
     uint32_t LoseAckPercent = 0;  // ACKs not sent
     uint32_t DelayAckMs = 0;      // ACKs sent this late
+    uint32_t AckJitterMs = 0;     // ... give or take up to this much, at random
     bool Silent = false;          // nothing answered or sent
 };
 
@@ -82,8 +84,10 @@ public:
     void SetFaults(const LineFaults& faults);
     LineFaults Faults() const;
     ReceiverStats Stats() const;
-    // The seeds of the intact DATA frames received since the last reset.
+    // The seeds of the intact DATA frames received since the last reset:
+    // the frames the receiver really took whole, of every id or of one.
     std::set<uint16_t> IntactSeeds() const;
+    std::set<uint16_t> IntactSeeds(uint16_t messageId) const;
     void Reset();
 
     // Writes a frame (the data words may be none) and, when awaitAck is set,
@@ -108,6 +112,7 @@ private:
     void Parse(const uint8_t* bytes, size_t count, double arrivalUs);
     void Answer(const ReceivedFrame& frame, double arrivalUs);
     void WritePaced(const std::vector<uint8_t>& bytes);
+    uint64_t NextRandom();
     bool Chance(uint32_t perMillion);
     std::vector<uint8_t> Spoil(const uint8_t* bytes, size_t count);
 
@@ -124,7 +129,7 @@ private:
     AnswerMode m_AnswerMode;
     LineFaults m_Faults;
     ReceiverStats m_Stats;
-    std::set<uint16_t> m_Seeds;
+    std::map<uint16_t, std::set<uint16_t>> m_Seeds;  // by message id
     struct PendingWrite {
         std::vector<uint8_t> Bytes;
         double NotBeforeUs;

@@ -63,6 +63,7 @@ TEST_F(ReceivePath, WordCountLimitAndBadChecksums)
 TEST_F(ReceivePath, AnswersToTheAwaitedFrameGoToTheHandshake)
 {
     porvex->Handshake.SetAwaited(2005, 77);
+    porvex->Ledger.Written(2005, 77, 0, 0);
     Parse(ControlBytes(77, ACK));
     std::vector<LinkSlot> records = Received();
     ASSERT_EQ(records.size(), 1u);

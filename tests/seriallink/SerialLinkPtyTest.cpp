@@ -346,6 +346,85 @@ TEST_F(SerialLink, LostBytesAndLostOrLateAcksAreRetried)
     EXPECT_GT(retried, 0u);  // a late ACK comes after the time-out
 }
 
+// Runs of frames that share one id, as map blocks go in the data phase
+// (ACK wait and delays scaled down from 300 ms). With the receiver
+// answering later than the ACK wait, each frame is written again before its
+// answer comes, and the answer the second copy earns arrives while the next
+// frame is awaited: it must not pass for that frame's answer. A frame is
+// reported acknowledged only when the receiver took it whole; any other
+// frame ends as a failure after every retry.
+TEST_F(SerialLink, RunsOfOneIdAreAcknowledgedOnlyWhenTaken)
+{
+    const uint16_t ID = 43979, FRAMES = 20;
+    struct {
+        const char* faults;
+        int runs;
+        bool prompt;  // nothing retried, nothing dropped
+    } rows[] = {
+        {"delayack=0", 1, true},
+        {"delayack=120 drop=3000", 3, false},
+        {"delayack=100 ackjitter=20 drop=3000 flip=1000", 1, false},
+    };
+    ProtocolBlock protocol = WorkerProtocol(BAUD);
+    protocol.TransmitHandshakeMode = 1;
+    protocol.AcceptDelayMs = protocol.AckDelayMs = protocol.FramePauseMs = 1;
+    protocol.AckTimeoutMs = 100;
+    protocol.Retries = 35;
+    ASSERT_EQ(sim.Command("answer ack"), "ok");
+    int row = 20;
+    for (const auto& r : rows) {
+        for (int run = 0; run < r.runs; ++run) {
+            SCOPED_TRACE(std::string(r.faults) + ", run " + std::to_string(run + 1));
+            ASSERT_EQ(sim.Command("reset"), "ok");
+            ASSERT_EQ(sim.Command("faults flip=0 drop=0 loseack=0 delayack=0 ackjitter=0"), "ok");
+            ASSERT_TRUE(driver.Start(port.c_str(), BAUD, protocol, row++ % 16));
+            ASSERT_EQ(sim.Command(std::string("faults ") + r.faults), "ok");
+            std::map<uint32_t, int> seedOf;
+            for (uint16_t seed = 1; seed <= FRAMES; ++seed)
+                seedOf[driver.PostData(ID, seed, 40)] = seed;
+            ASSERT_EQ(seedOf.count(0), 0u);
+            auto acked = [&](uint32_t sequence) { return CountOf(driver.Received, sequence, ACK) > 0; };
+            auto ended = [&] {
+                for (const auto& entry : seedOf)
+                    if (!acked(entry.first) && CountOf(driver.Logged, entry.first, DATA) < protocol.Retries + 2u)
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(driver.PumpUntil(ended, 60000));
+            driver.PumpUntilQuiet(300, 2000);
+
+            std::set<int> taken;
+            std::string reply = sim.Command("seeds " + std::to_string(ID));
+            for (size_t at = reply.find(' '); at != std::string::npos; at = reply.find(' ', at + 1))
+                taken.insert(std::atoi(reply.c_str() + at + 1));
+            int acknowledged = 0, writes = 0;
+            for (const auto& entry : seedOf) {
+                size_t written = CountOf(driver.Logged, entry.first, DATA);
+                writes += static_cast<int>(written);
+                if (acked(entry.first)) {
+                    ++acknowledged;
+                    EXPECT_TRUE(taken.count(entry.second)) << "frame " << entry.second << " acknowledged, never taken";
+                } else {
+                    EXPECT_EQ(written, protocol.Retries + 2u) << "frame " << entry.second;
+                }
+            }
+            ASSERT_FALSE(driver.Logged.empty());
+            uint16_t dropped = driver.Logged.back().Slot.Detail;
+            if (r.prompt) {
+                EXPECT_EQ(acknowledged, FRAMES);
+                EXPECT_EQ(writes, FRAMES);
+                EXPECT_EQ(dropped, 0);
+            } else {
+                EXPECT_GE(acknowledged, FRAMES - 2);
+                EXPECT_GT(dropped, 0);
+            }
+            std::printf("%s: %d of %d acknowledged, %zu taken, %d writes, %u answers dropped\n", r.faults,
+                        acknowledged, FRAMES, taken.size(), writes, dropped);
+            driver.Stop();
+        }
+    }
+}
+
 // Porvex killed in the middle of a transfer: the parent's wait ends by its
 // own time-out.
 TEST_F(SerialLink, KilledPorvexLeavesTheParentWaitingOnlyItsTimeOut)

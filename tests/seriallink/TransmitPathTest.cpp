@@ -160,6 +160,8 @@ TEST_F(TransmitPath, ModeTwoWaitsForTheAnswerAfterTheAck)
     EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 62);
 }
 
+// A NACK takes a retry off without a retransmission; one copy earns one
+// answer, so a second NACK of the same copy is dropped.
 TEST_F(TransmitPath, NackTakesARetryWithoutWriting)
 {
     SetProtocol(1, 1, 1);
@@ -169,10 +171,14 @@ TEST_F(TransmitPath, NackTakesARetryWithoutWriting)
     Answer(70, NACK);
     EXPECT_EQ(porvex->Handshake.TriesLeft, 1);
     Answer(70, NACK);
-    Answer(70, NACK);
+    EXPECT_EQ(porvex->Handshake.TriesLeft, 1);
+    EXPECT_EQ(Written(), (Ids{70}));
+    porvex->OnWaitTimeout();
+    EXPECT_EQ(Written(), (Ids{70}));
+    EXPECT_EQ(porvex->Handshake.TriesLeft, 0);
+    Answer(70, NACK);  // changes nothing at 0
     EXPECT_EQ(porvex->Handshake.TriesLeft, 0);
     EXPECT_EQ(porvex->Handshake.AwaitedSequence(), sequence);
-    EXPECT_EQ(Written(), (Ids{70}));
 
     // A response for another sequence is consumed and ignored.
     LinkSlot other = {};
@@ -182,6 +188,72 @@ TEST_F(TransmitPath, NackTakesARetryWithoutWriting)
     porvex->HandleResponses();
     EXPECT_EQ(porvex->ResponseRing.Peek(), nullptr);
     EXPECT_EQ(porvex->Handshake.AwaitedSequence(), sequence);
+}
+
+// Frames of one id, as map blocks are sent: the answer that the first
+// frame's second copy earns comes while the next frame is awaited. It is
+// dropped, not taken for the next frame, and the log counts it.
+TEST_F(TransmitPath, LateAnswerToAnEarlierCopyIsNotTakenForTheNextFrame)
+{
+    SetProtocol(1, 1, 5);
+    uint32_t first = PostData(43);
+    uint32_t second = PostData(43);
+    PostData(44);
+    porvex->TransmitPending();
+    porvex->OnWaitTimeout();  // a second copy of the first frame
+    Answer(43, ACK);          // the first copy's answer completes it
+    EXPECT_EQ(Written(), (Ids{43, 43, 43}));
+    EXPECT_EQ(porvex->Handshake.AwaitedSequence(), second);
+    Answer(43, ACK);  // earned by the second copy of the first frame
+    EXPECT_EQ(porvex->Handshake.AwaitedSequence(), second);
+    Answer(43, ACK);
+    EXPECT_EQ(porvex->Handshake.AwaitedMessageId(), 44);
+
+    std::vector<LinkSlot> received = Received();
+    ASSERT_EQ(received.size(), 2u);  // the dropped answer is not passed on
+    EXPECT_EQ(received[0].Sequence, first);
+    EXPECT_EQ(received[1].Sequence, second);
+    std::vector<LinkSlot> log = Logged();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[2].Detail, 0u);
+    EXPECT_EQ(log[3].Detail, 1u);
+}
+
+// Which copy an answer belongs to, on the clock of the line (ms; the ACK
+// wait is 300 ms). Each step is a copy written or an answer arriving.
+TEST(AnswerLedger, AnswersBelongToTheOldestCopyStillWaiting)
+{
+    struct Step {
+        char what;  // 'w' written (frame, id, ms), 'a' answer (expected owner, id, ms)
+        uint32_t frame;
+        uint16_t id;
+        uint64_t ms;
+    };
+    const uint32_t U = AnswerLedger::UNLISTED;
+    struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"receiver 350 ms late: the second copy's answer comes while frame 2 waits",
+         {{'w', 1, 9, 0}, {'w', 1, 9, 309}, {'a', 1, 9, 351}, {'w', 2, 9, 360}, {'a', 1, 9, 660}, {'w', 2, 9, 669},
+          {'a', 2, 9, 711}}},
+        {"the second copy was lost: one answer too many is dropped, then the lost copy is overdue",
+         {{'w', 1, 9, 0}, {'w', 1, 9, 309}, {'a', 1, 9, 351}, {'w', 2, 9, 360}, {'w', 2, 9, 669}, {'a', 1, 9, 711},
+          {'w', 2, 9, 978}, {'a', 2, 9, 1020}}},
+        {"the last copy of an id is never taken as lost", {{'w', 5, 9, 0}, {'a', 5, 9, 5000}}},
+        {"an answer before the copy could have been answered", {{'w', 7, 9, 100}, {'a', U, 9, 50}, {'a', 7, 9, 150}}},
+        {"ids are matched apart", {{'w', 1, 9, 0}, {'w', 2, 8, 10}, {'a', 2, 8, 20}, {'a', 0, 8, 30}, {'a', 1, 9, 40}}},
+    };
+    for (const auto& c : cases) {
+        AnswerLedger ledger;
+        ledger.Clear();
+        for (const Step& step : c.steps) {
+            if (step.what == 'w')
+                ledger.Written(step.frame, step.id, step.ms, 300);
+            else
+                EXPECT_EQ(ledger.Match(step.id, step.ms, 300), step.frame) << c.name << " at " << step.ms;
+        }
+    }
 }
 
 TEST_F(TransmitPath, AutomaticAckIsDelayedAndLoggedWithTheAnsweredSequence)

@@ -94,7 +94,9 @@ struct LinkSlot {
     uint32_t Flags;
     uint32_t Sequence;
     uint16_t FrameWords;
-    uint16_t Reserved;
+    // 0; in a transmit-log record, the number of answers Porvex has dropped
+    // so far as belonging to an earlier copy of a frame (at most 0xFFFF).
+    uint16_t Detail;
     uint32_t Kind;
     uint64_t StartTicks;
     uint64_t EndTicks;
