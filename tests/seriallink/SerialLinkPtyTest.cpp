@@ -261,7 +261,9 @@ TEST_F(SerialLink, PeerDataIsAnsweredAckThenAccept)
     EXPECT_EQ(answers[0]->MessageId(), 9812);
     EXPECT_EQ(answers[1]->MessageId(), 9812);
     driver.PumpUntil([&] { return Stat("accepts") >= 1; }, 2000);
-    EXPECT_EQ(Stat("accepts"), 1);
+    // A loaded machine may answer the ACCEPT's acknowledgement late, and the
+    // ACCEPT is then written again: the receiver takes at least one.
+    EXPECT_GE(Stat("accepts"), 1);
 }
 
 // One byte in a hundred spoiled in both directions: frames arrive intact or
