@@ -7,6 +7,7 @@
 
 #include "core/QuendelError.h"
 #include "core/TextFunctions.h"
+#include "mapset/document/RecordCheck.h"
 #include "mapset/document/RecordLayout.h"
 #include "mapset/records/UIDImage.h"
 #include "mapset/records/UIDVector.h"

@@ -16,6 +16,7 @@
 #include "mapset/UID_FeatureV1.h"
 #include "mapset/document/ConvertFileDlg.h"
 #include "mapset/document/PayloadStream.h"
+#include "mapset/document/RecordCheck.h"
 #include "mapset/document/RecordLayout.h"
 #include "mapset/document/TSMFile.h"
 #include "mapset/records/UIDImage.h"

@@ -114,7 +114,9 @@ struct RasterPieces
     static bool CheckSecond(const Record& record, const Piece& second, uint32_t)
     {
         return std::memcmp(&second.North, &record.North, sizeof(Real48Field)) == 0 &&
-               std::memcmp(&second.South, &record.FirstPiece.North, sizeof(Real48Field)) == 0;
+               std::memcmp(&second.South, &record.FirstPiece.North, sizeof(Real48Field)) == 0 &&
+               std::memcmp(&second.West, &record.West, sizeof(Real48Field)) == 0 &&
+               std::memcmp(&second.East, &record.East, sizeof(Real48Field)) == 0;
     }
     static void RestoreFirst(Record& record) { record.FirstPiece.North = record.North; }
 };

@@ -190,7 +190,7 @@ TEST_F(MapMemoryTest, FirstObjectThatDoesNotStartInBankZeroLeavesItEmpty)
 
 TEST_F(MapMemoryTest, VectorsAreCutBeforeAFeatureOrATileHeader)
 {
-    // Items of this vector end at 209, 259, 309 (first tile) and 365, 405.
+    // Items of this vector end at 228, 278, 328 (first tile) and 384, 424.
     const std::vector<std::vector<uint32_t>> tiles = {{50, 50, 50}, {40, 40}};
     struct Case
     {
@@ -198,8 +198,8 @@ TEST_F(MapMemoryTest, VectorsAreCutBeforeAFeatureOrATileHeader)
         uint32_t Dropped;
         uint32_t Cut;  // 0: moved whole, the image before it closes bank 0
     };
-    for (const Case& c : {Case{300, 0, 259}, Case{309, 0, 309}, Case{370, 0, 365}, Case{208, 0, 0},
-                          Case{420, 2, 405}})
+    for (const Case& c : {Case{319, 0, 278}, Case{328, 0, 328}, Case{389, 0, 384}, Case{227, 0, 0},
+                          Case{439, 2, 424}})
     {
         SCOPED_TRACE(c.Left);
         m_Set.Close();

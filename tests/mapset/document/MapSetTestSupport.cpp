@@ -4,6 +4,7 @@
 
 #include "core/Cipher.h"
 #include "core/Keys.h"
+#include "mapset/UID_FeatureV1.h"
 #include "mapset/document/TSMFile.h"
 #include "mapset/records/ObjectRecords.h"
 
@@ -88,11 +89,72 @@ uint16_t* MakeRasterRecord(uint32_t columns, uint32_t rows, uint16_t seed, const
     return block;
 }
 
+namespace {
+
+// The fixture's one point symbol: a name block with an empty name, two icon
+// blocks of one 1 x 1 icon each, and the five values.
+uint32_t PutPointSymbolSection(uint16_t* block, uint32_t at, VectorRecordHead& head)
+{
+    head.PointSymbols.Names = at;
+    PutU32At(block, at, 2);
+    at += 3;  // the offset, then the empty name
+    head.PointSymbols.Icons = at;
+    for (int icon = 0; icon < 2; ++icon)
+    {
+        PutU32At(block, at, 2);
+        block[at + 2] = 0x80;  // 2-bit pixels
+        block[at + 3] = 1;     // width
+        block[at + 4] = 1;     // height
+        block[at + 5] = 0xC000;
+        at += 6;
+        if (icon == 0)
+            head.PointSymbols.Icons2 = at;
+    }
+    head.PointSymbols.Values = at;
+    for (int k = 0; k < 5; ++k)
+        PutReal32(*reinterpret_cast<Real32Field*>(block + at + 2 * k), 100.0f / (k + 1));
+    at += 10;
+    head.PointSymbols.Count = 1;
+    return at;
+}
+
+// A point feature of 'size' words drawn with point symbol 0: a single point
+// (6 words), with a label to fill up to 18 words, else a multipoint whose
+// points and label fill it.
+void PutPointFeature(uint16_t* feature, uint32_t size, uint16_t seed)
+{
+    PutU32At(feature, 0, size);
+    const auto label = [&](uint32_t at, uint32_t words) {
+        FillPixels(feature + at, words, seed);
+        feature[at + words - 1] &= 0x00FF;  // the terminating zero
+    };
+    if (size < UID_PointsV1::FixedWords + 3)
+    {
+        feature[2] = uint16_t((size == 6 ? FeaturePoint : FeaturePointLabel) << 2);
+        FillPixels(feature + 3, 3, seed);
+        if (size > 6)
+            label(6, size - 6);
+        return;
+    }
+    const uint32_t labelWords = (size - UID_PointsV1::FixedWords) % 3;
+    const uint32_t points = (size - UID_PointsV1::FixedWords) / 3;
+    const uint32_t start = UID_PointsV1::FixedWords + labelWords;
+    feature[2] = uint16_t((labelWords ? FeatureMultiPointLabel : FeatureMultiPoint) << 2);
+    PutU32At(feature, 3, labelWords ? UID_PointsV1::FixedWords : 0);
+    FillPixels(feature + 5, 8, seed);  // the box
+    feature[13] = uint16_t(points);
+    PutU32At(feature, 14, start);
+    if (labelWords)
+        label(UID_PointsV1::FixedWords, labelWords);
+    FillPixels(feature + start, 3 * points, uint16_t(seed + 1));
+}
+
+}  // namespace
+
 uint16_t* MakeVectorRecord(const std::vector<std::vector<uint32_t>>& tiles, uint32_t droppedTiles, uint16_t seed,
                            const std::string& name)
 {
-    constexpr uint32_t symbolWords = 6;
-    uint32_t length = VectorHeadWords + symbolWords + 16 * droppedTiles;
+    uint32_t length = VectorFixtureFirstTile + 16 * droppedTiles;
     for (const auto& features : tiles)
     {
         length += 16;
@@ -111,8 +173,7 @@ uint16_t* MakeVectorRecord(const std::vector<std::vector<uint32_t>>& tiles, uint
     PutReal32(head->DataBox[2], 0.6f);
     PutReal32(head->DataBox[3], 0.4f);
     head->TileCount = uint32_t(tiles.size());
-    head->FirstTile = VectorHeadWords + symbolWords;
-    FillPixels(block + VectorHeadWords, symbolWords, seed);
+    head->FirstTile = PutPointSymbolSection(block, VectorHeadWords, *head);
 
     uint32_t position = head->FirstTile;
     for (const auto& features : tiles)
@@ -126,8 +187,7 @@ uint16_t* MakeVectorRecord(const std::vector<std::vector<uint32_t>>& tiles, uint
         uint32_t place = position + 16;
         for (uint32_t feature : features)
         {
-            PutU32At(block, place, feature);
-            FillPixels(block + place + 2, feature - 2, uint16_t(seed + place));
+            PutPointFeature(block + place, feature, uint16_t(seed + place));
             place += feature;
         }
         position += size;

@@ -14,8 +14,11 @@
 // spare room of the type); pixel and feature words follow from the seed.
 uint16_t* MakeImageRecord(uint32_t columns, uint32_t rows, uint16_t seed, const std::string& name = "IMAGE");
 uint16_t* MakeRasterRecord(uint32_t columns, uint32_t rows, uint16_t seed, const std::string& name = "RASTER");
-// Tiles given as the sizes of their features in words (each at least 3);
-// 'droppedTiles' adds the 16 zero words each tile the builder dropped leaves.
+// Tiles given as the sizes of their features in words (each at least 6:
+// points and multipoints of one point symbol, their words following from the
+// seed); 'droppedTiles' adds the 16 zero words each tile the builder dropped
+// leaves. The tiles begin at word VectorFixtureFirstTile, behind the symbol.
+constexpr uint32_t VectorFixtureFirstTile = 137 + 25;
 uint16_t* MakeVectorRecord(const std::vector<std::vector<uint32_t>>& tiles, uint32_t droppedTiles = 0,
                            uint16_t seed = 1, const std::string& name = "VECTOR");
 

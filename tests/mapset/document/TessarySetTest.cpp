@@ -150,7 +150,7 @@ TEST_F(TessarySetTest, RenameKeepsSeventeenCharactersAndNotifies)
 {
     ASSERT_TRUE(AddRecord(m_Set, MakeRasterRecord(16, 4, 1, "R")));
     ASSERT_TRUE(AddRecord(m_Set, MakeImageRecord(16, 4, 1, "I")));
-    ASSERT_TRUE(AddRecord(m_Set, MakeVectorRecord({{5}})));
+    ASSERT_TRUE(AddRecord(m_Set, MakeVectorRecord({{6}})));
     TakeCalls();
     const int changes = m_Set.GetChangeCount();
     for (int i = 0; i < 3; ++i)
@@ -171,7 +171,7 @@ TEST_F(TessarySetTest, AccessorsReadTheRecordsAndRefuseBadIndices)
 {
     ASSERT_TRUE(AddRecord(m_Set, MakeRasterRecord(100, 21, 0, "R")));
     ASSERT_TRUE(AddRecord(m_Set, MakeImageRecord(33, 7, 1, "I")));
-    ASSERT_TRUE(AddRecord(m_Set, MakeVectorRecord({{5, 7}, {3}})));
+    ASSERT_TRUE(AddRecord(m_Set, MakeVectorRecord({{6, 7}, {9}})));
     EXPECT_EQ(m_Set.CountObjects(MapObjectRaster), 1);
     EXPECT_EQ(m_Set.GetObjectType(2), MapObjectVector);
     EXPECT_EQ(m_Set.GetObjectType(3), 0);
@@ -270,7 +270,7 @@ TEST_F(TessarySetTest, ParseAddsAllOrNothingAndDropsUnsupportedKindCodes)
     std::vector<uint16_t> data;
     std::vector<std::size_t> starts;
     for (uint16_t* record : {MakeImageRecord(16, 2, 1, "A"), MakeRasterRecord(9, 3, 2, "B"),
-                             MakeVectorRecord({{4}}, 0, 3, "C")})
+                             MakeVectorRecord({{8}}, 0, 3, "C")})
     {
         starts.push_back(data.size());
         const std::vector<uint16_t> words = WordsOf(record);

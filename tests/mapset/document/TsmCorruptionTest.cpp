@@ -5,15 +5,22 @@
 // half-read set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "../detail/DetailTestSupport.h"
 #include "MapSetTestSupport.h"
 #include "core/MessageBoxSeam.h"
+#include "mapset/UID_FeatureV1.h"
+#include "mapset/UID_PolyLineV1.h"
+#include "mapset/UID_PolygonV1.h"
 #include "mapset/document/TSMFile.h"
 #include "mapset/records/ObjectRecords.h"
+#include "mapset/records/UIDVector.h"
 
 namespace {
 
@@ -98,6 +105,99 @@ std::vector<Field> LengthFields(const std::vector<uint8_t>& payload, bool withPr
     return fields;
 }
 
+const double Degree = 0.0174532925199433;
+
+SymbolRecord Symbol(int32_t id, int symbolClass, int16_t bitmap, const char* name)
+{
+    SymbolRecord record;
+    record.Id = id;
+    record.SymbolClass = symbolClass;
+    record.Description = name;
+    record.Symbol = bitmap;
+    const float values[5] = {250, 100, 50, 25, 5};
+    std::copy(values, values + 5, record.DisplayRanges);
+    return record;
+}
+
+template <typename Feature>
+void AddPoints(Feature& feature, std::initializer_list<std::pair<double, double>> points)
+{
+    for (const auto& p : points)
+        feature.AddPoint(UID_PackedPointV1(p.first * Degree, p.second * Degree, 3, -1));
+}
+
+// A vector map from the builder holding all three symbol tables and every
+// kind of feature, with and without labels, in its one tile.
+uint16_t* MakeBuiltVectorRecord()
+{
+    UIDVector vector(GetModuleHandleW(nullptr));
+    if (vector.Initialize("BUILT") != 1)
+        return nullptr;
+    vector.SetBounds(11 * Degree, 10 * Degree, 21 * Degree, 20 * Degree);
+    const uint16_t point = vector.AddSymbol(Symbol(-3, 2, 230, "UNKNOWN"), 2);
+    const uint16_t line = vector.AddSymbol(Symbol(44, 1, 401, "RR"), 1);
+    const uint16_t area = vector.AddSymbol(Symbol(-1, 0, 392, "UNKNOWN"), 0);
+
+    for (const char* label : {"PEAK", ""})
+    {
+        UID_PointV1 peak(label);
+        peak.SetPosition(10.5 * Degree, 20.5 * Degree);
+        peak.SetSymbolIndex(point);
+        vector.AddFeature(&peak);
+    }
+    UID_PolyLineV1 road;
+    road.Initialize("ROAD");
+    road.SetSymbolIndex(line);
+    road.StartPart();
+    AddPoints(road, {{10.2, 20.2}, {10.4, 20.8}, {10.3, 20.9}});
+    road.StartPart();
+    AddPoints(road, {{10.5, 20.1}, {10.9, 20.9}});
+    vector.AddFeature(&road);
+    UID_PolygonV1 lake;
+    lake.Initialize("LAKE");
+    lake.SetSymbolIndex(area);
+    lake.StartPart();
+    AddPoints(lake, {{10.2, 20.2}, {10.2, 20.8}, {10.8, 20.8}, {10.8, 20.2}});
+    vector.AddFeature(&lake);
+    for (const char* label : {"WELLS", ""})
+    {
+        UID_PointsV1 wells;
+        wells.SetLabel(label);
+        wells.SetSymbolIndex(point);
+        for (int i = 0; i < 10; ++i)
+            wells.AddPoint(UID_PackedPointV1((10.1 + 0.05 * i) * Degree, (20.1 + 0.07 * i) * Degree, 3, -1));
+        vector.AddFeature(&wells);
+    }
+    return vector.Serialize(KindCode);
+}
+
+// The first feature of the kind in the vector record's first tile (word
+// offset), 0 when there is none.
+uint32_t FeatureOf(const uint16_t* record, int kind)
+{
+    const auto& head = *reinterpret_cast<const VectorRecordHead*>(record);
+    const uint32_t tile = head.FirstTile;
+    uint32_t feature = tile + 16;
+    for (uint32_t f = record[tile + 14]; f > 0; --f)
+    {
+        if (((record[feature + 2] >> 2) & 0xF) == kind)
+            return feature;
+        feature += record[feature] | uint32_t(record[feature + 1]) << 16;
+    }
+    return 0;
+}
+
+void SetU32(uint16_t* words, uint32_t offset, uint32_t value)
+{
+    words[offset] = uint16_t(value);
+    words[offset + 1] = uint16_t(value >> 16);
+}
+
+uint32_t GetU32(const uint16_t* words, uint32_t offset)
+{
+    return words[offset] | uint32_t(words[offset + 1]) << 16;
+}
+
 class TsmCorruptionTest : public ::testing::Test
 {
 protected:
@@ -108,7 +208,7 @@ protected:
         TessarySet source;
         ASSERT_TRUE(source.New(L"source.tsm"));
         const std::vector<uint8_t> run =
-            RecordRun({MakeVectorRecord({{7, 3, 12}, {4}}, 2, 1, "V1"), MakeVectorRecord({{30}}, 0, 2, "V2"),
+            RecordRun({MakeVectorRecord({{7, 6, 22}, {8}}, 2, 1, "V1"), MakeVectorRecord({{30}}, 0, 2, "V2"),
                        MakeRasterRecord(21, 9, 3, "R"), MakeImageRecord(13, 6, 4, "I")});
         ASSERT_TRUE(source.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
         for (int format : {1, 2})
@@ -127,7 +227,7 @@ protected:
 
     // Loads the bytes into the open set and into a closed set: both must
     // fail with a message and stay as they were.
-    void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what)
+    void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what, const wchar_t* caption = nullptr)
     {
         SCOPED_TRACE(what);
         const std::string path = m_Folder.File("damaged.tsm");
@@ -138,6 +238,7 @@ protected:
         m_Boxes.Clear();
         EXPECT_FALSE(m_Open.Load(Wide(path), 1));
         EXPECT_FALSE(m_Boxes.GetShown().empty());
+        ExpectCaptions(caption);
         EXPECT_TRUE(RecordsOf(m_Open) == m_OpenRecords);
         EXPECT_EQ(m_Open.GetChangeCount(), changes);
         EXPECT_EQ(m_Open.GetUndoKind(), undo);
@@ -148,10 +249,32 @@ protected:
         m_Boxes.Clear();
         EXPECT_FALSE(closed.Load(Wide(path)));
         EXPECT_FALSE(m_Boxes.GetShown().empty());
+        ExpectCaptions(caption);
         EXPECT_FALSE(closed.IsOpen());
         EXPECT_EQ(closed.GetObjectCount(), 0);
         EXPECT_EQ(closed.GetName(), L"");
         ++m_Cases;
+    }
+
+    // The same bytes as a receiver hands them over: refused, the set as it was.
+    void ExpectReceiveRefused(const std::vector<uint8_t>& run, const std::string& what)
+    {
+        SCOPED_TRACE(what + " (received)");
+        const int changes = m_Open.GetChangeCount();
+        m_Boxes.Clear();
+        EXPECT_FALSE(m_Open.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+        EXPECT_FALSE(m_Boxes.GetShown().empty());
+        ExpectCaptions(L"Invalid Map");
+        EXPECT_TRUE(RecordsOf(m_Open) == m_OpenRecords);
+        EXPECT_EQ(m_Open.GetChangeCount(), changes);
+    }
+
+    void ExpectCaptions(const wchar_t* caption)
+    {
+        if (!caption)
+            return;
+        for (const MessageBoxCapture::Shown& shown : m_Boxes.GetShown())
+            EXPECT_EQ(shown.caption, caption);
     }
 
     TestMapDataKey m_Key;
@@ -293,4 +416,96 @@ TEST_F(TsmCorruptionTest, DamagedPieceHeadersOfACutRecordAreRefused)
         }
     }
     EXPECT_GT(cases, 40);
+}
+
+TEST_F(TsmCorruptionTest, DamagedInsidesOfRecordsAreRefused)
+{
+    // A set of a built vector map, a raster and an image, stored without
+    // previews, so that the records follow the payload head one after another.
+    uint16_t* built = MakeBuiltVectorRecord();
+    ASSERT_TRUE(built);
+    TessarySet source;
+    ASSERT_TRUE(source.New(L"inside.tsm"));
+    const std::vector<uint8_t> run = RecordRun({built, MakeRasterRecord(21, 9, 3, "R"), MakeImageRecord(13, 6, 4, "I")});
+    ASSERT_TRUE(source.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+    ASSERT_TRUE(m_Boxes.GetShown().empty());
+    const std::string path = m_Folder.File("inside.tsm");
+    ASSERT_TRUE(source.Save(Wide(path), 2));
+    const std::vector<uint8_t> payload = OpenTsmPayload(ReadWholeFile(path));
+    ASSERT_EQ(std::vector<uint8_t>(payload.begin() + 14, payload.begin() + 14 + run.size()), run);
+
+    std::vector<uint16_t> words(run.size() / 2);
+    std::memcpy(words.data(), run.data(), run.size());
+    const uint16_t* vector = words.data();
+    const auto& head = *reinterpret_cast<const VectorRecordHead*>(vector);
+    const uint32_t raster = head.Head.Length;
+    const uint32_t image = raster + reinterpret_cast<const MapObjectHeader*>(vector + raster)->Length;
+    const uint32_t labelledPoint = FeatureOf(vector, FeaturePointLabel);
+    const uint32_t line = FeatureOf(vector, FeaturePolyLineLabel);
+    const uint32_t polygon = FeatureOf(vector, FeaturePolygonLabel);
+    const uint32_t multipoint = FeatureOf(vector, FeatureMultiPointLabel);
+    ASSERT_TRUE(labelledPoint && FeatureOf(vector, FeaturePoint) && line && polygon && multipoint &&
+                FeatureOf(vector, FeatureMultiPoint));
+    ASSERT_EQ(head.LineSymbols.Count, 1);
+    const uint32_t lineParts = vector[line + 13];
+    const uint32_t fans = GetU32(vector, polygon + 14);
+    const uint32_t fanPoints = vector[polygon + 13];
+    ASSERT_EQ(lineParts, 2u);
+
+    // Each damage keeps every size and count the walk over tiles reads.
+    struct Case
+    {
+        const char* Field;
+        std::function<void(uint16_t*)> Damage;
+    };
+    const uint32_t pointTable = offsetof(VectorRecordHead, PointSymbols) / 2;
+    const uint32_t lineTable = offsetof(VectorRecordHead, LineSymbols) / 2;
+    const uint32_t areaTable = offsetof(VectorRecordHead, AreaSymbols) / 2;
+    const Case cases[] = {
+        {"point symbol count one more", [&](uint16_t* r) { r[pointTable + 8] += 1; }},
+        {"line symbol count none with its offsets", [&](uint16_t* r) { r[lineTable + 6] = 0; }},
+        {"line icons one word on", [&](uint16_t* r) { SetU32(r, lineTable + 2, GetU32(r, lineTable + 2) + 1); }},
+        {"area values past the record", [&](uint16_t* r) { SetU32(r, areaTable + 4, raster); }},
+        {"area name offset", [&](uint16_t* r) { r[head.AreaSymbols.Names] += 1; }},
+        {"point name without its zero", [&](uint16_t* r) { r[head.PointSymbols.Icons - 1] |= 0x5800; }},
+        {"icon height", [&](uint16_t* r) { r[head.PointSymbols.Icons + 2 + 2] += 1; }},
+        {"icon depth code", [&](uint16_t* r) { r[head.LineSymbols.Icons + 2] = 0x81; }},
+        {"feature kind 8", [&](uint16_t* r) { r[line + 2] = uint16_t((r[line + 2] & ~0x3C) | 8 << 2); }},
+        {"reserved bits of the kind word", [&](uint16_t* r) { r[polygon + 2] |= 1; }},
+        {"symbol index past its table", [&](uint16_t* r) { r[line + 2] = uint16_t(r[line + 2] + (1 << 6)); }},
+        {"point label without its zero", [&](uint16_t* r) { r[labelledPoint + 8] |= 0x5800; }},
+        {"line part count one more", [&](uint16_t* r) { r[line + 13] += 1; }},
+        {"line part offset inside a point", [&](uint16_t* r) { SetU32(r, line + 16, GetU32(r, line + 16) + 1); }},
+        {"line parts out of order", [&](uint16_t* r) { SetU32(r, line + 16, GetU32(r, line + 14) - 3); }},
+        {"line label start one on", [&](uint16_t* r) { SetU32(r, line + 3, GetU32(r, line + 3) + 1); }},
+        {"line end short of the feature", [&](uint16_t* r) { SetU32(r, line + 18, GetU32(r, line + 18) - 3); }},
+        {"multipoint count one more", [&](uint16_t* r) { r[multipoint + 13] += 1; }},
+        {"multipoint points start one back", [&](uint16_t* r) { SetU32(r, multipoint + 14, GetU32(r, multipoint + 14) - 1); }},
+        {"multipoint label start", [&](uint16_t* r) { SetU32(r, multipoint + 3, 17); }},
+        {"fan beginning with a rim vertex", [&](uint16_t* r) { r[polygon + fans] = uint16_t((r[polygon + fans] & ~0x18) | 2 << 3); }},
+        {"fan point above level 0", [&](uint16_t* r) { r[polygon + fans + 3] |= 1; }},
+        {"fan ending on its first rim vertex",
+         [&](uint16_t* r) {
+             uint16_t& last = r[polygon + fans + 3 * (fanPoints - 1)];
+             last = uint16_t((last & ~0x18) | 2 << 3);
+         }},
+        {"raster piece west", [&](uint16_t* r) { r[raster + (offsetof(RasterRecord, FirstPiece.West)) / 2] ^= 1; }},
+        {"raster piece north", [&](uint16_t* r) { r[raster + (offsetof(RasterRecord, FirstPiece.North)) / 2] ^= 1; }},
+        {"image piece reserved", [&](uint16_t* r) { r[image + offsetof(ImageRecord, FirstPiece.Reserved) / 2] = 1; }},
+        {"image piece first row", [&](uint16_t* r) { r[image + offsetof(ImageRecord, FirstPiece.FirstRow) / 2] = 1; }},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint16_t> damaged = words;
+        c.Damage(damaged.data());
+        ASSERT_NE(damaged, words) << c.Field;
+        std::vector<uint8_t> bytes(run.size());
+        std::memcpy(bytes.data(), damaged.data(), bytes.size());
+        std::vector<uint8_t> file = payload;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + 14);
+        ExpectRefused(MakeTsmFile(file), c.Field, L"Corrupt File");
+        ExpectReceiveRefused(bytes, c.Field);
+        if (HasFailure())
+            return;
+    }
 }

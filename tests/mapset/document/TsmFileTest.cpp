@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(set.SetMemoryModel(2, 1, 100));
         ASSERT_TRUE(set.New(L"mixed.tsm"));
         const std::vector<uint8_t> run =
-            RecordRun({MakeVectorRecord({{40, 60}, {5}}, 1, 3, "V"), MakeImageRecord(8, 400000, 4, "BIG"),
+            RecordRun({MakeVectorRecord({{40, 60}, {6}}, 1, 3, "V"), MakeImageRecord(8, 400000, 4, "BIG"),
                        MakeRasterRecord(37, 30000, 5, "R"), MakeImageRecord(13, 11, 6, "I")});
         ASSERT_TRUE(set.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
         uint16_t* raster = nullptr;

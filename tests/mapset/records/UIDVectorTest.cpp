@@ -16,6 +16,7 @@
 #include "mapset/detail/FeatureSetting.h"
 #include "mapset/detail/Product.h"
 #include "mapset/detail/UID_Symbol.h"
+#include "mapset/document/RecordCheck.h"
 #include "mapset/records/ObjectRecords.h"
 #include "mapset/records/UIDVector.h"
 
@@ -412,6 +413,7 @@ TEST(VectorFeatures, PointsLinesAndTheRecord)
     ASSERT_TRUE(record.Words);
     EXPECT_EQ(record.Head().TileCount, 2u);
     EXPECT_EQ(TileFeatureCounts(record), (std::vector<int>{2, 1}));
+    EXPECT_TRUE(IsWellFormedRecord(record.Words, record.Head().Head.Length));
     EXPECT_EQ(GlobalSize(record.Words), record.Head().Head.Length * 2u);
     EXPECT_EQ(vector.GetLength(), record.Head().Head.Length);
     EXPECT_EQ(GetReal32(record.Head().LargestDisplayValue), 500.0f);
@@ -453,6 +455,7 @@ TEST(VectorFeatures, AreasAndMultipoints)
     Record record(vector.Serialize(KindCode));
     ASSERT_TRUE(record.Words);
     EXPECT_EQ(TileFeatureCounts(record), (std::vector<int>{2, 2}));
+    EXPECT_TRUE(IsWellFormedRecord(record.Words, record.Head().Head.Length));
 }
 
 TEST(VectorSymbols, FromTheDetailSettings)
