@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -44,7 +45,7 @@ bool IsBlank(char c)
 enum class Scan
 {
     Missing, // nothing but blanks
-    Invalid, // no number, or one out of range
+    Invalid, // no number
     Done
 };
 
@@ -76,7 +77,9 @@ bool ScanUnsigned(const char*& p, int width, unsigned& out)
     return true;
 }
 
-// The leading decimal integer of the text, within [lowest, highest].
+// The leading decimal integer of the text. One beyond [lowest, highest]
+// reads as the nearer bound, never wrapped, so that the field's own check
+// refuses it as the number it is.
 Scan ScanInteger(const std::string& text, long long lowest, long long highest, long long& out)
 {
     const char* p = text.c_str();
@@ -92,18 +95,32 @@ Scan ScanInteger(const std::string& text, long long lowest, long long highest, l
     unsigned long long magnitude = 0;
     for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
     {
-        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-        if (magnitude > static_cast<unsigned long long>(LLONG_MAX))
-            return Scan::Invalid;
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        magnitude = magnitude > (ULLONG_MAX - digit) / 10 ? ULLONG_MAX : magnitude * 10 + digit;
     }
-    const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    if (value < lowest || value > highest)
-        return Scan::Invalid;
-    out = value;
+    if (negative)
+    {
+        // The magnitude of a negative lowest, so written that LLONG_MIN does
+        // not overflow.
+        const bool beyond = lowest >= 0 || magnitude > static_cast<unsigned long long>(-(lowest + 1)) + 1;
+        out = beyond ? lowest : -static_cast<long long>(magnitude);
+    }
+    else
+        out = magnitude > static_cast<unsigned long long>(highest) ? highest : static_cast<long long>(magnitude);
     return Scan::Done;
 }
 
-// The leading real number of the text; not-a-number and infinities refused.
+bool StartsWithWord(const char* p, const char* word)
+{
+    for (; *word; ++p, ++word)
+        if (std::toupper(static_cast<unsigned char>(*p)) != *word)
+            return false;
+    return true;
+}
+
+// The leading real number of the text; a value too large for a double is
+// infinite, and "INF" and "NAN" (any letter case) are read as such, so that
+// the field's own check refuses them.
 Scan ScanReal(const std::string& text, double& out)
 {
     const char* p = text.c_str();
@@ -111,9 +128,16 @@ Scan ScanReal(const std::string& text, double& out)
         ++p;
     if (!*p)
         return Scan::Missing;
+    const char* digits = p + (*p == '+' || *p == '-');
+    if (StartsWithWord(digits, "INF") || StartsWithWord(digits, "NAN"))
+    {
+        const double value = StartsWithWord(digits, "NAN") ? NAN : HUGE_VAL;
+        out = *p == '-' ? -value : value;
+        return Scan::Done;
+    }
     char* end = nullptr;
     const double value = std::strtod(p, &end);
-    if (end == p || !std::isfinite(value))
+    if (end == p)
         return Scan::Invalid;
     out = value;
     return Scan::Done;
@@ -596,8 +620,10 @@ int CSVUnarchiver::GetFloat(const std::string& column, float* out)
     return GetNumber(column, out, [](const std::string& cell, float& value) {
         double wide = 0.0;
         const Scan scan = ScanReal(cell, wide);
-        value = static_cast<float>(wide);
-        return scan == Scan::Done && !std::isfinite(value) ? Scan::Invalid : scan;
+        // Beyond the float's range the value is infinite, as the narrowing
+        // itself does not promise.
+        value = std::fabs(wide) > FLT_MAX ? (wide < 0 ? -HUGE_VALF : HUGE_VALF) : static_cast<float>(wide);
+        return scan;
     });
 }
 

@@ -1,6 +1,5 @@
 #include "mission/files/TSDArchiver.h"
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -581,15 +580,8 @@ int TSDUnarchiver::GetFixed(const std::string& column, T* out)
         SetError(ErrorInvalidValue, std::string());
         return 0;
     }
+    // Copied as it is: an infinite or NaN real goes to the field's own check.
     std::memcpy(&value, item->data.data(), sizeof value);
-    if constexpr (std::is_floating_point<T>::value)
-    {
-        if (!std::isfinite(value))
-        {
-            SetError(ErrorInvalidValue, std::string());
-            return 0;
-        }
-    }
     *out = value;
     return 1;
 }

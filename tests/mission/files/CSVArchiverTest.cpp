@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "core/Preferences.h"
@@ -132,8 +133,8 @@ TEST_F(CSVFile, ParsingFollowsTheLinesNotTheLayout)
 TEST_F(CSVFile, GettersConvertCellTexts)
 {
     std::unique_ptr<CSVUnarchiver> reader =
-        Parse("!T\r\nB,Y,S,Date,Low,Odd,Time,Late,Num,Big,Neg,NaN,Huge,Blank\r\n"
-              "yEs,Y,mixed Case,5-mar-2007,07-Jan-10,5-XYZ-2007,06:30:00,25:00:00,12 m,99999999999,-1,nan,1e39, \r\n"
+        Parse("!T\r\nB,Y,S,Date,Low,Odd,Time,Late,Num\r\n"
+              "yEs,Y,mixed Case,5-mar-2007,07-Jan-10,5-XYZ-2007,06:30:00,25:00:00,12 m\r\n"
               "NO\r\n");
     ASSERT_EQ(1, reader->SelectTable("T"));
     ASSERT_EQ(2, reader->GetRowCount());
@@ -168,52 +169,14 @@ TEST_F(CSVFile, GettersConvertCellTexts)
     EXPECT_EQ("Invalid Time Value: 25:00:00", reader->GetErrorMessage());
     EXPECT_EQ(6, when.GetHour());
 
-    // Numbers: the error code of GetInt, GetUInt, GetFloat and GetDouble, 0 when read.
-    struct Numbers
-    {
-        const char* column;
-        int codes[4];
-    };
-    const Numbers numbers[] = {
-        {"Num", {0, 0, 0, 0}},   // "12 m": trailing characters are ignored
-        {"Big", {3, 3, 0, 0}},   // beyond 32 bits
-        {"Neg", {0, 3, 0, 0}},   // no unsigned number
-        {"NaN", {3, 3, 3, 3}},   // not a number
-        {"Huge", {0, 0, 3, 0}},  // "1e39": the integer stops at "e"; too large for a float
-        {"Blank", {2, 2, 2, 2}}, // blanks only: no value
-        {"S", {3, 3, 3, 3}},
-    };
-    for (const Numbers& n : numbers)
-    {
-        int i = 0;
-        unsigned u = 0;
-        float f = 0;
-        double d = 0;
-        const int results[4] = {reader->GetInt(n.column, &i), reader->GetUInt(n.column, &u),
-                                reader->GetFloat(n.column, &f), reader->GetDouble(n.column, &d)};
-        for (int k = 0; k < 4; ++k)
-        {
-            EXPECT_EQ(n.codes[k] == 0 ? 1 : 0, results[k]) << n.column << " getter " << k;
-        }
-        reader->GetUInt(n.column, &u);
-        if (n.codes[1] == 3)
-        {
-            EXPECT_EQ("Invalid Value: " + reader->GetTables()[0].rows[1][reader->FindColumn(n.column)],
-                      reader->GetErrorMessage());
-        }
-        EXPECT_EQ(n.codes[1], reader->GetErrorCode()) << n.column;
-    }
     int i = 0;
-    unsigned u = 5;
-    EXPECT_EQ(1, reader->GetInt("Num", &i));
+    EXPECT_EQ(1, reader->GetInt("Num", &i)); // "12 m": trailing characters are ignored
     EXPECT_EQ(12, i);
-    EXPECT_EQ(1, reader->GetInt("Neg", &i));
-    EXPECT_EQ(-1, i);
-    EXPECT_EQ(0, reader->GetUInt("Neg", &u));
+    unsigned u = 5;
+    EXPECT_EQ(0, reader->GetUInt("S", &u));
+    EXPECT_EQ(DBUnarchiver::ErrorInvalidValue, reader->GetErrorCode());
+    EXPECT_EQ("Invalid Value: mixed Case", reader->GetErrorMessage());
     EXPECT_EQ(5u, u);
-    double d = 0;
-    EXPECT_EQ(1, reader->GetDouble("Huge", &d));
-    EXPECT_EQ(1e39, d);
 
     // The second row is padded with empty cells.
     ASSERT_EQ(1, reader->SelectRow(1));
@@ -236,6 +199,91 @@ TEST_F(CSVFile, GettersConvertCellTexts)
     // An unknown table keeps the selection.
     EXPECT_EQ(0, reader->SelectTable("U"));
     EXPECT_EQ(2, reader->GetRowCount());
+}
+
+// A cell that holds a number reads as that number, or as the nearest value
+// of the getter's type, never wrapped: the field's own check refuses it.
+// Only a blank cell or one that holds no number fails.
+TEST_F(CSVFile, NumberCellsAtAndBeyondTheirTypesBounds)
+{
+    const double inf = HUGE_VAL, nan = NAN;
+    const int Missing = -2, NoNumber = -3; // codes in place of a value
+    struct Cell
+    {
+        const char* text;
+        double asInt, asUInt, asFloat, asDouble;
+    };
+    const Cell cells[] = {
+        {"2147483647", INT_MAX, 2147483647.0, 2147483647.0, 2147483647.0},
+        {"2147483648", INT_MAX, 2147483648.0, 2147483648.0, 2147483648.0},
+        {"-2147483648", INT_MIN, 0, -2147483648.0, -2147483648.0},
+        {"-2147483649", INT_MIN, 0, -2147483649.0, -2147483649.0},
+        {"4294967295", INT_MAX, UINT_MAX, 4294967295.0, 4294967295.0},
+        {"4294967296", INT_MAX, UINT_MAX, 4294967296.0, 4294967296.0},
+        {"18446744073709551617", INT_MAX, UINT_MAX, 18446744073709551617.0, 18446744073709551617.0},
+        {"99999999999999999999", INT_MAX, UINT_MAX, 1e20, 1e20},
+        {"-99999999999999999999", INT_MIN, 0, -1e20, -1e20},
+        {"0000000000000000000000042", 42, 42, 42, 42},
+        {"+7", 7, 7, 7, 7},
+        {"-0", 0, 0, 0, 0},
+        {"-1", -1, 0, -1, -1},
+        {"1e39", 1, 1, inf, 1e39},
+        {"3.5e38", 3, 3, inf, 3.5e38},
+        {"-1e308", -1, 0, -inf, -1e308},
+        {"1e999", 1, 1, inf, inf},
+        {"inf", NoNumber, NoNumber, inf, inf},
+        {"-INF", NoNumber, NoNumber, -inf, -inf},
+        {"nan", NoNumber, NoNumber, nan, nan},
+        {"", Missing, Missing, Missing, Missing},
+        {"  ", Missing, Missing, Missing, Missing},
+        {"E5", NoNumber, NoNumber, NoNumber, NoNumber},
+        {"-", NoNumber, NoNumber, NoNumber, NoNumber},
+    };
+    std::string header, row;
+    for (std::size_t n = 0; n < std::size(cells); ++n)
+    {
+        header += (n ? ",C" : "C") + std::to_string(n);
+        row += (n ? "," : "") + std::string(cells[n].text);
+    }
+    std::unique_ptr<CSVUnarchiver> reader = Parse("!T\r\n" + header + "\r\n" + row + ",\r\n");
+    ASSERT_EQ(1, reader->SelectTable("T"));
+    ASSERT_EQ(1, reader->SelectRow(0));
+    // The expected value, or the getter's failure code.
+    auto check = [&](const char* text, const char* getter, int read, double got, double expected,
+                     bool narrow = false) {
+        const std::string what = std::string(getter) + " of \"" + text + "\"";
+        if (expected == Missing || expected == NoNumber)
+        {
+            EXPECT_EQ(0, read) << what;
+            EXPECT_EQ(expected == Missing ? DBUnarchiver::ErrorValueMissing : DBUnarchiver::ErrorInvalidValue,
+                      reader->GetErrorCode())
+                << what;
+        }
+        else if (std::isnan(expected))
+            EXPECT_TRUE(read && std::isnan(got)) << what;
+        else
+        {
+            const double want = narrow ? static_cast<float>(expected) : expected;
+            EXPECT_TRUE(read && got == want) << what << " gave " << got;
+        }
+    };
+    for (std::size_t n = 0; n < std::size(cells); ++n)
+    {
+        const Cell& cell = cells[n];
+        const std::string column = "C" + std::to_string(n);
+        int i = 0;
+        unsigned u = 0;
+        float f = 0;
+        double d = 0;
+        int read = reader->GetInt(column, &i);
+        check(cell.text, "GetInt", read, i, cell.asInt);
+        read = reader->GetUInt(column, &u);
+        check(cell.text, "GetUInt", read, u, cell.asUInt);
+        read = reader->GetFloat(column, &f);
+        check(cell.text, "GetFloat", read, f, cell.asFloat, true);
+        read = reader->GetDouble(column, &d);
+        check(cell.text, "GetDouble", read, d, cell.asDouble);
+    }
 }
 
 TEST_F(CSVFile, NothingIsSelectedAtFirst)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <array>
 #include <cstring>
 #include <limits>
@@ -283,9 +285,10 @@ TEST_F(TSDFile, GettersCheckLengthsAndValues)
     double d = -1;
     EXPECT_EQ(0, reader.GetDouble("D", &d));
     EXPECT_EQ(DBUnarchiver::ErrorInvalidValue, reader.GetErrorCode());
-    EXPECT_EQ(0, reader.GetDouble("NaN", &d));
-    EXPECT_EQ(DBUnarchiver::ErrorInvalidValue, reader.GetErrorCode());
     EXPECT_EQ(-1, d);
+    // Copied as it is: the field's own check refuses it.
+    EXPECT_EQ(1, reader.GetDouble("NaN", &d));
+    EXPECT_TRUE(std::isnan(d));
     std::string text;
     EXPECT_EQ(0, reader.GetString("Unterminated", text));
     EXPECT_EQ(DBUnarchiver::ErrorInvalidValue, reader.GetErrorCode());
