@@ -136,6 +136,14 @@ std::string ReceiverCommand(ReceiverLink& receiver, const std::string& line, boo
 
 void RunReceiverControl(ReceiverLink& receiver, const std::string& controlName)
 {
+    RunReceiverControl(controlName, [&receiver](const std::string& line, bool& quit) {
+        return ReceiverCommand(receiver, line, quit);
+    });
+}
+
+void RunReceiverControl(const std::string& controlName,
+                        const std::function<std::string(const std::string&, bool&)>& command)
+{
     std::wstring name = ReceiverControlPipe(controlName);
     for (bool quit = false; !quit;) {
         HANDLE pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
@@ -151,7 +159,7 @@ void RunReceiverControl(ReceiverLink& receiver, const std::string& controlName)
                     line += c;
                     continue;
                 }
-                std::string reply = ReceiverCommand(receiver, line, quit) + "\n";
+                std::string reply = command(line, quit) + "\n";
                 DWORD written;
                 WriteFile(pipe, reply.data(), static_cast<DWORD>(reply.size()), &written, nullptr);
                 FlushFileBuffers(pipe);

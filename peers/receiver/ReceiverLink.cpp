@@ -78,18 +78,9 @@ bool ReceiverLink::Open(const char* portName, uint32_t baud)
     m_Port = OpenComDevice(ComPortNumber(portName));
     if (m_Port == INVALID_HANDLE_VALUE)
         return false;
-    DCB state = {};
-    state.DCBlength = sizeof(state);
-    GetCommState(m_Port, &state);
-    state.BaudRate = baud;
-    state.ByteSize = 8;
-    state.Parity = NOPARITY;
-    state.StopBits = ONESTOPBIT;
-    state.fOutxCtsFlow = state.fOutxDsrFlow = state.fOutX = state.fInX = FALSE;
-    SetCommState(m_Port, &state);
+    SetLine(baud, 0);
     COMMTIMEOUTS timeouts = {1, 0, 0, 0, 0};
     SetCommTimeouts(m_Port, &timeouts);
-    m_CharUs = 10e6 / baud;  // start bit, 8 data bits, stop bit
     m_LineInFreeUs = NowUs();
     m_LineOutFreeUs = m_LineInFreeUs;
     m_StopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -98,6 +89,29 @@ bool ReceiverLink::Open(const char* portName, uint32_t baud)
     m_Reader = std::thread(&ReceiverLink::ReaderThread, this);
     m_Writer = std::thread(&ReceiverLink::WriterThread, this);
     return true;
+}
+
+bool ReceiverLink::SetLine(uint32_t baud, int parity)
+{
+    if (m_Port == INVALID_HANDLE_VALUE || baud == 0)
+        return false;
+    DCB state = {};
+    state.DCBlength = sizeof(state);
+    GetCommState(m_Port, &state);
+    state.BaudRate = baud;
+    state.ByteSize = 8;
+    state.StopBits = ONESTOPBIT;
+    state.Parity = parity ? ODDPARITY : NOPARITY;
+    state.fParity = parity ? TRUE : FALSE;
+    state.fOutxCtsFlow = state.fOutxDsrFlow = state.fOutX = state.fInX = FALSE;
+    // A state read back may carry equal XON and XOFF characters, which a
+    // port refuses.
+    state.XonChar = 0x11;
+    state.XoffChar = 0x13;
+    const bool set = SetCommState(m_Port, &state) != 0;
+    // Start bit, 8 data bits, the parity bit, stop bit.
+    m_CharUs = (parity ? 11e6 : 10e6) / baud;
+    return set;
 }
 
 void ReceiverLink::Close()
@@ -264,7 +278,7 @@ void ReceiverLink::WriterThread()
     }
 }
 
-static std::vector<uint8_t> FrameBytes(uint16_t messageId, uint16_t flagWord, const uint16_t* data, uint16_t words)
+std::vector<uint8_t> FrameBytes(uint16_t messageId, uint16_t flagWord, const uint16_t* data, uint16_t words)
 {
     std::vector<uint16_t> frame(words ? words + 6 : 5);
     frame[FRAME_SYNC_WORD] = FRAME_SYNC;

@@ -64,6 +64,8 @@ struct ReceivedFrame {
 // The test pattern of DATA frames: word 0 is the seed, the others follow
 // from it, so that either side can tell an intact frame from a spoiled one.
 uint16_t TestPatternWord(uint16_t seed, uint32_t index);
+// The bytes of a frame on the line (header-only when words is 0).
+std::vector<uint8_t> FrameBytes(uint16_t messageId, uint16_t flagWord, const uint16_t* data, uint16_t words);
 void FillTestPattern(uint16_t* data, uint16_t words, uint16_t seed);
 bool HoldsTestPattern(const uint16_t* data, uint16_t words);
 
@@ -96,6 +98,10 @@ public:
     bool SendFrame(uint16_t messageId, uint16_t flagWord, const uint16_t* data, uint16_t words, bool awaitAck,
                    uint32_t ackTimeoutMs, uint32_t retries);
 
+    // Moves the line to another rate and parity (0 none, 1 odd), as a
+    // receiver does after a negotiation.
+    bool SetLine(uint32_t baud, int parity);
+
     // Microseconds one character takes on the line.
     double CharMicroseconds() const { return m_CharUs; }
 
@@ -118,7 +124,7 @@ private:
 
     HANDLE m_Port;
     HANDLE m_StopEvent;
-    double m_CharUs;
+    std::atomic<double> m_CharUs;  // changed by SetLine while the threads run
     double m_LineInFreeUs;   // when the incoming line is next idle
     std::atomic<double> m_LineOutFreeUs;  // when the outgoing line is next idle
     std::vector<uint8_t> m_Accumulator;

@@ -23,7 +23,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     timeBeginPeriod(1);
-    ReceiverLink receiver;
+    MessageReceiver receiver;
     std::string port = Narrow(argv[1]);
     if (!receiver.Open(port.c_str(), static_cast<uint32_t>(_wtoi(argv[2])))) {
         std::fprintf(stderr, "cannot open %s\n", port.c_str());
@@ -31,8 +31,10 @@ int wmain(int argc, wchar_t** argv)
     }
     std::printf("receiver on %s\n", port.c_str());
     std::fflush(stdout);
-    RunReceiverControl(receiver, Narrow(argv[3]));
-    receiver.Close();
+    RunReceiverControl(Narrow(argv[3]), [&receiver](const std::string& line, bool& quit) {
+        return MessageCommand(receiver, line, quit);
+    });
+    receiver.Shutdown();
     timeEndPeriod(1);
     return 0;
 }
