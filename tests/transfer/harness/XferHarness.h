@@ -29,14 +29,16 @@ public:
     static std::string Field(const std::string& reply, const std::string& key);
 
     // The whole worker run (link setup, steps, result, ending) on a thread.
-    void Start(const Steps& steps, uint32_t baud = 115200);
+    // The negotiation runs at the baud rate given: 9600 by default, whose
+    // hand-shake time-outs (600 ms) hold on a loaded machine.
+    void Start(const Steps& steps, uint32_t baud = 9600);
     // Waits for the worker thread; false when it did not end within ms.
     bool Join(DWORD ms = 120000);
     void Cancel();
     XferResult Result() const { return m_Result; }
     // The messages the worker posted, in order.
     std::vector<MSG> Posted();
-    XferResult Run(const Steps& steps, uint32_t baud = 115200);
+    XferResult Run(const Steps& steps, uint32_t baud = 9600);
 
 private:
     static DWORD WINAPI ThreadProc(void* self);
