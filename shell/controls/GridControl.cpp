@@ -2,6 +2,7 @@
 #include "shell/controls/GridControl.h"
 
 #include "core/QuendelError.h"
+#include "shell/controls/ControlBeep.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -979,7 +980,7 @@ bool GridControl::EndEditByKey(const MSG& msg)
                                          reinterpret_cast<LPARAM>(&m_EditInfo));
         m_Grid->put_TopRow(m_SavedTopRow);
         if (refused) {
-            ::MessageBeep(MB_OK);
+            ControlBeep();
             return false;
         }
     }

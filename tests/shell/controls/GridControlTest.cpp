@@ -3,6 +3,7 @@
 #include "shell/controls/GridControl.h"
 
 #include "core/MessageBoxSeam.h"
+#include "shell/controls/ControlBeep.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -546,7 +547,9 @@ TEST_F(GridTest, EnterEditsEscRestoresAndRefusalKeepsTheEditor)
     Key(VK_RETURN);
     m_owner.m_refuse = true;
     m_owner.m_log.clear();
+    unsigned beeps = ControlBeepCount();
     Key(VK_RETURN);
+    EXPECT_EQ(ControlBeepCount(), beeps + 1);
     EXPECT_EQ(Count(WM_GRID_ENDEDIT), 1);
     EXPECT_TRUE(m_owner.m_editor.IsWindowVisible());
     EXPECT_EQ(m_grid.HasFocus(), m_owner.m_editor.m_hWnd);
