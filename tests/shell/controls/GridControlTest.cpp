@@ -235,8 +235,9 @@ protected:
     // programs running beside this one may take the activation.
     void ExpectFocus(HWND window)
     {
-        if (::GetActiveWindow() == m_owner.m_hWnd)
+        if (::GetActiveWindow() == m_owner.m_hWnd) {
             EXPECT_EQ(::GetFocus(), window);
+        }
     }
     void Shot(const char* what)
     {
