@@ -5,6 +5,7 @@
 #define IDS_APP_TITLE 101
 
 #include "controls_ids.h"
+#include "datatransfer_ids.h"
 
 // Numbered messages: 1000 + message number.
 #define IDS_MSG_SAVE_CHANGES                       1001
