@@ -2,6 +2,7 @@
 // against the receiver simulator on a pseudo-terminal pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -100,10 +101,18 @@ TEST_F(Harness, CancelEndsTheWaitAtOnce)
     CloseHandle(waiting);
 }
 
-// The send worker's negotiation and data phase, step by step.
-TEST_F(Harness, SendNegotiationAndData)
+// The send worker's negotiation and data phase, step by step; then again
+// with records and blocks the receiver NACKs once, or acknowledges late or
+// not at all, which Porvex sends again.
+class SendRun : public Harness, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, SendRun, ::testing::Values("clear", "nack=2 loseack=4 lateack=6:400"));
+
+TEST_P(SendRun, NegotiationAndData)
 {
+    const bool faults = std::string(GetParam()) != "clear";
     ASSERT_EQ(harness->Sim("store clear"), "ok");
+    ASSERT_EQ(harness->Sim(std::string("mfault ") + GetParam()), "ok");
     ASSERT_EQ(harness->Sim("play send"), "ok");
     MissionDatabase db;
     for (unsigned n = 1; n <= 30; ++n)
@@ -217,14 +226,27 @@ TEST_F(Harness, SendNegotiationAndData)
         EXPECT_EQ(reply.KindCodes[2], 0x808040u);
     }
     EXPECT_EQ(XferHarness::Field(report, "failure"), "none") << report;
-    EXPECT_EQ(XferHarness::Field(report, "seen"),
-              "0,5103,9810,9811,9811,9811,5110,5311,5119,5312,5312,43979,43979,43979,43985");
+    const std::string seen = XferHarness::Field(report, "seen");
+    if (!faults)
+        EXPECT_EQ(seen, "0,5103,9810,9811,9811,9811,5110,5311,5119,5312,5312,43979,43979,43979,43985");
+    else
+        EXPECT_GE(std::count(seen.begin(), seen.end(), ','), 17) << "three records came twice: " << seen;
     EXPECT_EQ(XferHarness::Field(report, "messages"), XferHarness::Field(report, "checked")) << report;
     EXPECT_EQ(XferHarness::Field(report, "records"), "5");
     EXPECT_EQ(XferHarness::Field(report, "blocks"), "3");
     EXPECT_EQ(XferHarness::Field(report, "switched"), "1");
     EXPECT_EQ(XferHarness::Field(report, "done"), "1");
-    EXPECT_EQ(harness->Sim("store"), "objects=3 words=600,0,3,0,0,0,0,0 mission=5");
+    const std::string held = "objects=3 words=600,0,3,0,0,0,0,0 mission=5";
+    EXPECT_EQ(harness->Sim("store"), held);
+    // The store goes through a file and back.
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    const std::string file = std::string(path) + "xfer-store-" + std::to_string(GetCurrentProcessId());
+    EXPECT_EQ(harness->Sim("store save " + file), "ok");
+    EXPECT_EQ(harness->Sim("store clear"), "ok");
+    EXPECT_EQ(harness->Sim("store load " + file), "ok");
+    EXPECT_EQ(harness->Sim("store"), held);
+    DeleteFileA(file.c_str());
 }
 
 // The receive worker's negotiation, then the simulator's records and blocks

@@ -478,4 +478,26 @@ TEST(DataXferRun, NoPorvexBesideTheProgram)
     EXPECT_NE(boxes.GetLast().caption.find(L"Missing Application"), std::wstring::npos);
 }
 
+TEST(DataXferRun, LinkThatCannotBeCreated)
+{
+    TestKeys keys;
+    MessageBoxCapture boxes(IDOK);
+    Dialog dialog;
+    // Someone else holds the link's name: the link is refused.
+    char suffix[12], name[256];
+    ASSERT_TRUE(MakeSendLinkName(GetCurrentProcessId(), 5, "COM3", suffix, name));
+    std::wstring wide(name, name + std::strlen(name));
+    HANDLE squatter = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, wide.c_str());
+    ASSERT_NE(squatter, nullptr);
+    bool ran = false;
+    std::vector<MSG> posted = RunWithoutLink(dialog, 5, "COM3", ran);
+    CloseHandle(squatter);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, WM_XFER_ABORTED);
+    EXPECT_EQ(posted[0].wParam, 5u);
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_NE(boxes.GetLast().caption.find(L"Initialization Failure"), std::wstring::npos);
+}
+
 }  // namespace
