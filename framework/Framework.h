@@ -6,8 +6,10 @@
 //   DialogImpl.h  CDialogImpl, CAxDialogImpl
 //   Module.h      CAtlModule, CAtlExeModuleT
 //   ComSupport.h  CComPtr, CComBSTR, CComVariant
+//   CString.h     CString
 #pragma once
 
+#include "framework/CString.h"
 #include "framework/ComSupport.h"
 #include "framework/DialogImpl.h"
 #include "framework/MessageMap.h"
