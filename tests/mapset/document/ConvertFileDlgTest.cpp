@@ -6,6 +6,7 @@
 #include "MapSetTestSupport.h"
 #include "core/MessageBoxSeam.h"
 #include "mapset/document/ConvertFileDlg.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ TEST(ConvertFileDlgTest, ShowsItsTextsAndStepsTheBar)
     EXPECT_EQ(dialog.GetPos(), 2);
     EXPECT_EQ(dialog.SetPos(7), 2);
     EXPECT_EQ(dialog.GetPos(), 7);
+    dialog.UpdateWindow();
+    testsupport::SaveScreenshot(dialog, "convert_file_dlg", "progress");
     dialog.DestroyWindow();
 }
 
