@@ -101,6 +101,33 @@ TEST_F(Harness, CancelEndsTheWaitAtOnce)
     CloseHandle(waiting);
 }
 
+// The receiver refuses a directory message, and goes silent at a request.
+TEST_F(Harness, RefusedAndSilentMessages)
+{
+    ASSERT_EQ(harness->Sim("mfault reject=9810 silent=9811"), "ok");
+    ASSERT_EQ(harness->Sim("play send"), "ok");
+    XferResult result = harness->Run([](DataXfer& x) {
+        XferResult r;
+        if ((r = x.ResetLink()))
+            return r;
+        x.PostSignal(MSG_QUERY, DATA);
+        x.Protocol.ReceiveAckMode = 2;
+        PostProtocolBlock(x.Link, &x.Protocol);
+        if ((r = x.WaitForMessage(MSG_START, FLAG_ACK, nullptr, 0)))
+            return r;
+        MapDirectoryMessage directory;
+        BuildMapDirectory({{1, 0x808040}}, 1, directory);
+        EXPECT_EQ(x.WaitForAcknowledge(x.PostDataMessage(MSG_MAP_DIRECTORY, &directory, sizeof(directory))),
+                  XFER_REJECTED);
+        TransferRequestMessage request;
+        BuildTransferRequest(x.OwnSpeedMask, 1, CONTENT_MISSION, x.MapTypeTable, request);
+        return x.WaitForAcknowledge(x.PostDataMessage(MSG_TRANSFER_REQUEST, &request, sizeof(request)));
+    });
+    EXPECT_EQ(result, XFER_FAILED);
+    ExpectOneEnd(WM_XFER_FAILED);
+    EXPECT_EQ(XferHarness::Field(harness->Sim("report"), "seen"), "0,5103,9810,9811");
+}
+
 // The send worker's negotiation and data phase, step by step; then again
 // with records and blocks the receiver NACKs once, or acknowledges late or
 // not at all, which Porvex sends again.
