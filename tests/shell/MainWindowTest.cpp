@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/MessageBoxSeam.h"
 #include "core/Preferences.h"
 #include "framework/Framework.h"
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/document/TessarySet.h"
+#include "mission/MissionDatabase.h"
 #include "missionedit/pages/MissionDataTabPage.h"
 #include "resources/resource.h"
 #include "shell/Quendel.h"
@@ -283,6 +285,11 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowAndStopsAtTheMinimumSize)
     window->GetWindowRect(&windowRect);
     EXPECT_TRUE(EqualRect(&windowRect, &window->m_NormalRect));
     Shot("resized");
+    window->ShowWindow(SW_MAXIMIZE);
+    Pump();
+    EXPECT_TRUE(EqualRect(&windowRect, &window->m_NormalRect));
+    window->ShowWindow(SW_RESTORE);
+    Pump();
 
     // Dragging a 300 x 300 window by each edge.
     const struct
@@ -458,6 +465,22 @@ TEST_F(MainWindowTest, ToolBarSizesComboAndButtonStates)
     EXPECT_EQ(bar.SendMessage(TB_GETSTATE, ID_PREVIEW_SELECT), TBSTATE_ENABLED | TBSTATE_CHECKED);
     bar.EnableButton(ID_FILE_SAVE, FALSE);
     EXPECT_EQ(bar.SendMessage(TB_GETSTATE, ID_FILE_SAVE), TBSTATE_ENABLED);
+
+    ASSERT_EQ(SendMessageW(bar.m_hToolTip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    char tip[100] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.lpszText = tip;
+    ASSERT_TRUE(SendMessageA(bar.m_hToolTip, TTM_ENUMTOOLSA, 1, reinterpret_cast<LPARAM>(&tool)));
+    EXPECT_STREQ(tip, "Vector Detail Settings");
+    EXPECT_EQ(tool.hwnd, bar.m_hWnd);
+
+    // A changed button face reloads the bitmap at the next paint, in full.
+    bar.m_BtnFaceColor = GetSysColor(COLOR_BTNFACE) ^ 0x010101;
+    bar.Invalidate();
+    bar.UpdateWindow();
+    EXPECT_EQ(bar.m_BtnFaceColor, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(bar.SendMessage(TB_GETIMAGELIST))), 15);
 }
 
 TEST_F(MainWindowTest, KeyDownGoesToTheVisibleMissionDataPageBeforeDispatch)
@@ -497,6 +520,86 @@ TEST_F(MainWindowTest, KeyDownGoesToTheVisibleMissionDataPageBeforeDispatch)
     Pump();
     EXPECT_EQ(page.m_Keys.size(), 2u);
     EXPECT_EQ(spy.keys.size(), 2u);
+}
+
+TEST_F(MainWindowTest, MissionChangesMarkTheDocumentOutsideBrackets)
+{
+    OpenMapSet();
+    window->m_MissionOpen = 1;
+    window->m_MissionName = "Mission.tsd";
+    window->m_TabControl->SelectPage(Quendel::MissionDataTab, true);
+    EXPECT_EQ(Title(), L"Quendel - [Mission.tsd]");
+
+    // Events in order, and whether the mission counts as modified after each.
+    const struct
+    {
+        int event;
+        int loaded;
+        int modified;
+    } steps[] = {
+        {DBEventLoadBegin, 0, 0},   {DBEventWaypointChanged, 0, 0}, {DBEventLoadEnd, 1, 0},
+        {DBEventClearBegin, 0, 0},  {DBEventClearEnd, 1, 0},        {DBEventMergeBegin, 0, 0},
+        {DBEventRouteChanged, 0, 0}, {DBEventMergeEnd, 1, 1},       {DBEventAlertChanged, 1, 1},
+    };
+    for (const auto& step : steps) {
+        window->m_MissionData->Notify(step.event, 1);
+        EXPECT_EQ(window->m_MissionLoaded, step.loaded) << step.event;
+        EXPECT_EQ(window->m_MissionModified, step.modified) << step.event;
+    }
+    EXPECT_EQ(Title(), L"Quendel - [Mission.tsd*]");
+    EXPECT_EQ(window->m_TabControl->GetTabText(Quendel::MissionDataTab), "Mission Data*");
+    Shot("mission-modified");
+}
+
+TEST_F(MainWindowTest, DeactivationKeepsTheFocusForTheReturn)
+{
+    HWND combo = *window->m_ToolBar->m_pDetailCombo;
+    SetFocus(combo);
+    ASSERT_EQ(GetFocus(), combo);
+    window->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(window->m_SavedFocus, combo);
+    SetFocus(*window);
+    window->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), combo);
+}
+
+// Fails the creation of every status bar on this thread while it lives.
+class StatusBarRefusal
+{
+public:
+    StatusBarRefusal() { s_Hook = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId()); }
+    ~StatusBarRefusal() { UnhookWindowsHookEx(s_Hook); }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND) {
+            wchar_t name[64] = {};
+            GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
+            if (lstrcmpiW(name, STATUSCLASSNAMEW) == 0)
+                return 1;
+        }
+        return CallNextHookEx(s_Hook, code, wParam, lParam);
+    }
+    static HHOOK s_Hook;
+};
+HHOOK StatusBarRefusal::s_Hook = nullptr;
+
+TEST(MainWindowCreationTest, APartThatCannotBeMadeEndsTheStartWithMessage15)
+{
+    MessageBoxCapture boxes(IDOK);
+    int result = 0;
+    {
+        StatusBarRefusal refusal;
+        result = QuendelMain(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
+    }
+    EXPECT_NE(result, 0);
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_NE(boxes.GetLast().caption.find(L"Memory Allocation Failed"), std::wstring::npos);
+    // The destroyed window's quit message stays with this thread.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ;
 }
 
 TEST_F(MainWindowTest, CloseEndsTheLoopWithZeroAndReleasesTheDocuments)
