@@ -55,6 +55,7 @@ Quendel::Quendel(DetailSettings* settings, QuendelSocketInterface* socketInterfa
 Quendel::~Quendel()
 {
     DeleteDetailSettingsDialog();
+    FreeHeldMaps();
     // Left over only when the window ended without Exit.
     DeleteChildren();
     if (IsWindow())

@@ -21,7 +21,9 @@
 #include "resources/resource.h"
 #include "shell/ShellMessages.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class DetailSettings;
 class DetailSettingsDialog;
@@ -212,6 +214,22 @@ public:
     // Subscribes to the map service at start; the program runs on without it.
     void ConnectMapService();
     void DisconnectMapService();
+    // The fatal overflow of the map set (error 42): the message, the mission
+    // data's save question, then Exit.
+    void ReportError(int errorNumber);
+    // A transfer dialog brackets its modal run with these: maps delivered
+    // meanwhile are held back and inserted, in order, once the last closed.
+    void BeginTransferDialog();
+    void EndTransferDialog();
+    // Opens a map set when none is; the insertion position of a new map.
+    int PrepareMapInsertion();
+    // Writes the mission data to its file for the fatal path; false when it
+    // has no file yet or the write failed.
+    bool SaveMissionForExit();
+    void FreeHeldMaps();
+    int m_TransferDialogOpen = 0;
+    // Serialized records of maps delivered during a transfer dialog.
+    std::vector<uint16_t*> m_HeldMaps;
 
     // ---- Receive
     LRESULT OnFileReceive(WORD code, WORD id, HWND control, BOOL& handled);

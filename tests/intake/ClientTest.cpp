@@ -19,10 +19,7 @@ using namespace intaketest;
 
 namespace {
 
-struct ComApartment
-{
-    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-} g_Apartment;
+ComApartment g_Apartment;
 
 // What the main window was sent, in order: "begin", "end", "vector NAME n"
 // (n features), "raster NAME".
@@ -66,7 +63,6 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(RegisterStandInService());
-        // Keeps one service process for the whole program.
         s_Keeper = new ServiceScript;
         ASSERT_TRUE(s_Keeper->IsReady());
     }
@@ -74,7 +70,6 @@ protected:
     {
         delete s_Keeper;
         s_Keeper = nullptr;
-        UnregisterStandInService();
     }
 
     void SetUp() override

@@ -42,11 +42,6 @@ bool RegisterStandInService()
     return RunService(L"/RegServer");
 }
 
-void UnregisterStandInService()
-{
-    RunService(L"/UnregServer");
-}
-
 namespace {
 int g_QuitCode = -1;
 }
@@ -59,6 +54,18 @@ int LastQuitCode()
 void ResetQuitCode()
 {
     g_QuitCode = -1;
+}
+
+ServiceScript* StartStandInService()
+{
+    if (!RegisterStandInService())
+        return nullptr;
+    ServiceScript* keeper = new ServiceScript;
+    if (!keeper->IsReady()) {
+        delete keeper;
+        return nullptr;
+    }
+    return keeper;
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds)

@@ -13,10 +13,10 @@
 
 namespace intaketest {
 
-// Registers the stand-in (MapService.exe beside the build's peers) once per
-// program and removes it at the end; false when that failed.
+// Registers the stand-in (MapService.exe of the build) in the prefix; false
+// when that failed. It stays registered: test programs running at the same
+// time rely on its registration.
 bool RegisterStandInService();
-void UnregisterStandInService();
 
 class ServiceScript
 {
@@ -38,6 +38,18 @@ public:
 private:
     CComPtr<ICorvaneServiceControl> m_Control;
 };
+
+// The test thread's apartment, made when the program starts.
+struct ComApartment
+{
+    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+};
+
+// Registers the stand-in and returns a script control that keeps one service
+// process running for the whole program (delete it at the end); null when
+// that failed.
+class ServiceScript;
+ServiceScript* StartStandInService();
 
 // Handles this thread's messages until done() or the time is up. A quit
 // message ends nothing; its code is kept for LastQuitCode.
