@@ -206,3 +206,4 @@
 #define IDS_MERGE_ALERTS                           3012
 
 #include "shell_ids.h"
+#include "previews_ids.h"

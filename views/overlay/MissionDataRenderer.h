@@ -1,0 +1,209 @@
+// The mission overlay of the map previews: the per-pixel hit map of drawn
+// items, the selection, the view state shared with the preview, the reaction
+// to mission database events, and the receiver-style pixel routines that the
+// overlay and the vector map drawing use. The preview supplies everything
+// that depends on its projection, window and tool mode through the pure
+// virtual preview interface.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mission/DBObservable.h"
+#include "views/overlay/PreviewItemKey.h"
+
+class AlertArea;
+class AlertCircle;
+class AlertLine;
+class AlertRectangle;
+class MissionDatabase;
+class PreviewImage;
+class Route;
+class Waypoint;
+
+// Building state of the overlay's item under construction.
+enum CreationState
+{
+    CreationNone = 0,
+    CreationBuilding = 1,
+    CreationInserting = 2
+};
+
+// Latitude beyond which the previews show a polar region (radians).
+constexpr double PolarLimit = 1.395111083984375;
+
+class MissionDataRenderer : public DBObserver
+{
+public:
+    MissionDataRenderer();
+    virtual ~MissionDataRenderer();
+    MissionDataRenderer(const MissionDataRenderer&) = delete;
+    MissionDataRenderer& operator=(const MissionDataRenderer&) = delete;
+
+    void OnDatabaseChanged(DBObservable* sender, int event, unsigned number) override;
+
+    // The preview interface.
+    virtual bool IsPanMode() = 0;
+    virtual bool IsPanDragging() = 0;
+    virtual HWND GetWindow() = 0;
+    virtual void Invalidate() = 0;
+    virtual bool IsBoxInView(double lat1, double lon1, double lat2, double lon2, double viewSouth, double viewWest,
+                             double viewNorth, double viewEast) = 0;
+    virtual void PixelToLatLon(double x, double y, double latPerPixel, double lonPerPixel, bool wrap, double* lat,
+                               double* lon) = 0;
+    virtual void LatLonToPixel(double lat, double lon, double* x, double* y) = 0;
+    virtual void LatLonToPoint(double lat, double lon, POINT* point) = 0;
+    virtual void EllipsoidToSphere(const double latLon[2], int ellipsoid, double* height, double out[2]) = 0;
+    virtual void SphereToEllipsoid(const double latLon[2], int ellipsoid, double out[3]) = 0;
+    virtual void SetViewCenter(double lat, double lon) = 0;
+    virtual void ShowItemsTooltip(int x, int y) = 0;
+    virtual COLORREF GetPaletteColor(int index) = 0;
+    virtual PreviewImage* GetBackBuffer() = 0;
+    virtual void GetViewRect(RECT* rect) = 0;
+    virtual double GetMetresPerPixel() = 0;
+    virtual double GetPixelsPerMetre() = 0;
+    virtual double GetLonRadiansPerPixel() = 0;
+    virtual double GetLatRadiansPerPixel() = 0;
+    virtual void FillBox(RECT* rect) = 0;
+    virtual void CenterOn(int x, int y) = 0;
+    virtual void SetAnchorPoint(int x, int y) = 0;
+    virtual bool CanZoom() = 0;
+    virtual void GetAnchorPoint(POINT* point) = 0;
+    virtual int GetMessageId() = 0;
+    virtual bool IsDragging() = 0;
+    virtual void SetHandleDragMode() = 0;
+    virtual void SetCreateWaypointsMode() = 0;
+    virtual void SetUnknownWaypointDragMode() = 0;
+    virtual void SetFriendlyWaypointDragMode() = 0;
+    virtual void SetHostileWaypointDragMode() = 0;
+    virtual void SetNeutralWaypointDragMode() = 0;
+    virtual void SetCreateAlertsMode() = 0;
+    virtual BOOL ClipCursor(bool clip) = 0;
+    virtual void ZoomOut(const POINT* screenPoint) = 0;
+    virtual void ZoomIn(const POINT* screenPoint) = 0;
+    virtual void CenterHere(int x, int y) = 0;
+    virtual void ToViewCoordinates(POINT* points, int count) = 0;
+
+    // Model.
+    bool Attach(MissionDatabase* database);
+    MissionDatabase* GetDatabase() const { return m_Database; }
+    void ClearSelection() { m_Selection.Clear(); }
+    bool HasSelection() const { return !m_Selection.IsEmpty() && m_CreationState == CreationNone; }
+    void RecordHitPixel(int x, int y);
+    void ClearHitMap();
+    void ResizeHitMap(int width, int height);
+    void GetItemsAtPixel(std::vector<PreviewItemKey>& out, int pixelIndex, bool includeMapFeature, bool exact);
+    void FormatItemText(std::string& out, const PreviewItemKey& key, bool withSegment);
+    void GetWaypointSpherePosition(unsigned number, double* lat, double* lon);
+    void ComputeWaypointExtent();
+    void CenterOnMapExtent();
+    void FillWaypointExtent();
+    void UpdateViewExtent();
+    void SetMousePosition(double lat, double lon)
+    {
+        m_MouseLat = lat;
+        m_MouseLon = lon;
+    }
+    double GetCenterLat() const { return m_CenterLat; }
+    double GetCenterLon() const { return m_CenterLon; }
+    static void CALLBACK OnPropertiesApplied(void* context, int number);
+
+    // Handlers the preview routes here; 'handled' tells it to stop.
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, bool* handled);
+    LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool* handled);
+    bool OnContextMenu(POINT screenPoint);
+    void DrawMissionData(HDC dc);
+    void FinishCreation();
+    void CancelCreation();
+
+    // Receiver-style pixel drawing into the back buffer (view pixels).
+    void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color, bool record);
+    // Style and symbol records are read only within 'words' 16-bit words;
+    // one that needs more is not drawn.
+    short DrawStyledLine(HDC dc, int x1, int y1, int x2, int y2, const uint16_t* style, short phase,
+                         COLORREF color, bool record, uint32_t words = UINT32_MAX);
+    short DrawThickStyledLine(HDC dc, int x1, int y1, int x2, int y2, const uint16_t* style, short phase,
+                              COLORREF color, bool record, uint32_t words = UINT32_MAX);
+    void DrawSymbol(HDC dc, const uint16_t* symbol, int x, int y, COLORREF color, bool record,
+                    uint32_t words = UINT32_MAX);
+    int ComputeOutCode(double x, double y);
+    int ClipLine(double* x1, double* y1, double* x2, double* y2);
+
+protected:
+    // The view rectangle in view pixels.
+    RECT GetViewRectInView();
+    // Writes one pixel (view pixels, shifted by the view's corner) when it
+    // lies in the view; records it when asked.
+    void PutPixel(HDC dc, const RECT& view, int x, int y, COLORREF color, bool record);
+    COLORREF ColorOfIndex(int index, COLORREF color);
+
+public:
+    MissionDatabase* m_Database = nullptr;
+    double m_PassLonOffset = 0;
+    int m_ForceRedraw = 0;
+    int m_BufferDirty = 0;
+    int m_CrossesAntimeridian = 0;
+    int m_CenteredOnce = 0;
+    int m_EditorWasEnabled = 0;
+    int m_DraggingWaypoint = 0;
+    int m_DraggingRadius = 0;
+    int m_DraggingWidth = 0;
+    double m_CosCenterLat = 1.0;
+    double m_CenterLat = 0;
+    double m_CenterLon = 0;
+    double m_ViewNorth, m_ViewSouth, m_ViewEast, m_ViewWest;
+    double m_MapMaxLat, m_MapMinLat, m_MapMaxLon, m_MapMinLon;
+    double m_WaypointMinLat, m_WaypointMaxLat, m_WaypointMinLon, m_WaypointMaxLon;
+    double m_LatPerScrollUnit = 0;
+    double m_LonPerScrollUnit = 0;
+    PreviewItemKey m_Selection;
+    Waypoint* m_NewWaypoint = nullptr;
+    Route* m_RouteCopy = nullptr;
+    AlertLine* m_PendingLine = nullptr;
+    AlertRectangle* m_PendingRectangle = nullptr;
+    AlertCircle* m_PendingCircle = nullptr;
+    AlertArea* m_AreaCopy = nullptr;
+    int m_AreaBuilding = 0;
+    int m_CreateNumber = 0;
+    int m_CreateIndex = 0;
+    int m_CreationState = CreationNone;
+    HIMAGELIST m_SymbolImages = nullptr;
+    HIMAGELIST m_DigitImages = nullptr;
+    POINT m_AnchorA = {};
+    POINT m_AnchorB = {};
+    int m_WidthAxisVertical = 0;
+    double m_WidthSlope = 0;
+    POINT m_BandEnd = {};
+    int m_BandFresh = 0;
+    double m_MouseLat = 0;
+    double m_MouseLon = 0;
+    float m_DragValue = 0;
+    short m_MinFeaturePixels = 0;
+    int m_HitMapClear = 1;
+    std::vector<std::vector<PreviewItemKey>> m_HitMap;
+    PreviewItemKey m_CurrentKey;
+    std::vector<PreviewItemKey> m_TooltipItems;
+    int m_RepaintOnChange = 1;
+    int m_FinishPendingOnActivate = 0;
+
+private:
+    void DeleteObjectsUnderCreation();
+    // Width of the hit map's rows (0 before the first resize).
+    int m_HitMapWidth = 0;
+    // Last colour looked up in the back buffer's table.
+    COLORREF m_LastColor = CLR_INVALID;
+    int m_LastIndex = -1;
+};
+
+// Empty-box placeholders: no box test finds a box with these in view.
+constexpr double EmptyBoxNorth = -28.64788975654116;
+constexpr double EmptyBoxSouth = 28.64788975654116;
+constexpr double EmptyBoxEast = -57.29577951308232;
+constexpr double EmptyBoxWest = 57.29577951308232;
