@@ -207,3 +207,4 @@
 
 #include "shell_ids.h"
 #include "previews_ids.h"
+#include "shellui_ids.h"

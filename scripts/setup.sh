@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PKGS=(mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
       cmake wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils socat imagemagick msitools wixl
-      googletest geographiclib-tools openssl python3)
+      googletest geographiclib-tools openssl python3 fp-utils)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386

@@ -313,7 +313,7 @@ LRESULT Quendel::OnTabSelChange(int idCtrl, LPNMHDR header, BOOL&)
 LRESULT Quendel::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL&)
 {
     auto* header = reinterpret_cast<LPNMHDR>(lParam);
-    if (header->code == TTN_GETDISPINFOA)
+    if (header->code == TTN_GETDISPINFOA || header->code == TTN_GETDISPINFOW)
         OnToolTipText(header);
     else if (header->code == LVN_ITEMCHANGED)
         UpdateUI();

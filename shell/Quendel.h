@@ -203,8 +203,17 @@ public:
     // SW_SHOWMAXIMIZED or SW_SHOWNORMAL.
     int LoadWindowPlacement();
     void SaveWindowPlacement();
+    // The normal rectangle: the default on the desktop, or the stored
+    // left, top, right, bottom (when all were read) put in order, unless
+    // they lie entirely off the desktop.
+    static RECT PlaceWindow(const RECT& desktop, const LONG* stored);
     LRESULT OnCoordGrid(WORD code, WORD id, HWND control, BOOL& handled);
+    // Radio-checks one of the coordinate-grid items.
+    void CheckCoordGridItem(UINT item);
     LRESULT OnHelp(WORD code, WORD id, HWND control, BOOL& handled);
+    // The help file for the program file modulePath (it must be named
+    // "Quendel.exe"): beside it, else in its folder's "hlp"; empty when none.
+    static std::string FindHelpFile(const std::string& modulePath);
     LRESULT OnAppAbout(WORD code, WORD id, HWND control, BOOL& handled);
 
     // ---- Maps delivered by the map service

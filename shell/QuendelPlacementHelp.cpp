@@ -1,22 +1,182 @@
 // Window placement, the coordinate-grid menu, help and About.
 #include "shell/Quendel.h"
 
+#include "core/Preferences.h"
+
+#include <htmlhelp.h>
+
+#include <cstring>
+#include <utility>
+#include <string>
+
+namespace {
+
+constexpr REGSAM PlacementAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY; // 0x2001F
+static_assert(PlacementAccess == 0x2001F, "access of the placement key");
+
+// Default window: 586 x 445 at the desktop's right edge, 30 pixels above its bottom.
+constexpr int DefaultWidth = 586;
+constexpr int DefaultHeight = 445;
+constexpr int DefaultBottomGap = 30;
+
+const char* const PlacementValues[] = {"Left", "Top", "Right", "Bottom"};
+
+std::string PlacementKey(HINSTANCE instance)
+{
+    char key[100] = {};
+    LoadStringA(instance, IDS_WINDOWS_REGISTRY_KEY, key, sizeof key);
+    return key;
+}
+
+bool ReadDword(HKEY key, const char* name, LONG* value)
+{
+    DWORD type = 0;
+    DWORD data = 0;
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof data)
+        return false;
+    *value = static_cast<LONG>(data);
+    return true;
+}
+
+void WriteDword(HKEY key, const char* name, LONG value)
+{
+    DWORD data = static_cast<DWORD>(value);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+}
+
+bool FileExists(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return true;
+}
+
+} // namespace
+
+// ---- Placement
+
+RECT Quendel::PlaceWindow(const RECT& desktop, const LONG* stored)
+{
+    RECT rect;
+    rect.left = desktop.right - DefaultWidth;
+    rect.top = desktop.bottom - (DefaultHeight + DefaultBottomGap);
+    rect.right = desktop.right;
+    rect.bottom = rect.top + DefaultHeight;
+    if (!stored)
+        return rect;
+    RECT saved = {stored[0], stored[1], stored[2], stored[3]};
+    if (saved.right < saved.left)
+        std::swap(saved.left, saved.right);
+    if (saved.bottom < saved.top)
+        std::swap(saved.top, saved.bottom);
+    if (saved.right >= desktop.left && saved.left < desktop.right && saved.top < desktop.bottom &&
+        saved.bottom >= desktop.top)
+        rect = saved;
+    return rect;
+}
+
 int Quendel::LoadWindowPlacement()
 {
-    return SW_SHOWNORMAL;
+    LoadPreferences();
+    RECT desktop;
+    ::GetWindowRect(GetDesktopWindow(), &desktop);
+
+    LONG values[5] = {};
+    bool all = false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, PlacementKey(m_Instance).c_str(), 0, PlacementAccess, &key) ==
+        ERROR_SUCCESS) {
+        all = true;
+        for (int i = 0; i < 4; ++i)
+            all = ReadDword(key, PlacementValues[i], &values[i]) && all;
+        all = ReadDword(key, "Maximized", &values[4]) && all;
+    }
+    m_NormalRect = PlaceWindow(desktop, all ? values : nullptr);
+    MoveWindow(&m_NormalRect, TRUE);
+    if (key)
+        RegCloseKey(key);
+    // A stored "Maximized" counts even when other values are missing.
+    return values[4] ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
 }
 
 void Quendel::SaveWindowPlacement()
 {
+    SavePreferences();
+    const std::string name = PlacementKey(m_Instance);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, PlacementAccess, &key) != ERROR_SUCCESS &&
+        RegCreateKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, PlacementAccess,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    const LONG edges[4] = {m_NormalRect.left, m_NormalRect.top, m_NormalRect.right, m_NormalRect.bottom};
+    for (int i = 0; i < 4; ++i)
+        WriteDword(key, PlacementValues[i], edges[i]);
+    WriteDword(key, "Maximized", IsZoomed(m_hWnd) ? 1 : 0);
+    RegFlushKey(key);
+    RegCloseKey(key);
 }
 
-LRESULT Quendel::OnCoordGrid(WORD, WORD, HWND, BOOL&)
+// ---- Coordinate grid
+
+LRESULT Quendel::OnCoordGrid(WORD, WORD id, HWND, BOOL&)
 {
+    SetCoordGridPreference(id - ID_COORD_GRID_MGRS_NEW);
+    CheckCoordGridItem(id);
     return 0;
+}
+
+void Quendel::CheckCoordGridItem(UINT item)
+{
+    // The items live in the Edit menu's "Select Coord/Grid" sub-menu.
+    HMENU edit = GetSubMenu(::GetMenu(m_hWnd), 1);
+    for (int i = 0; edit && i < GetMenuItemCount(edit); ++i) {
+        HMENU sub = GetSubMenu(edit, i);
+        if (sub && GetMenuState(sub, item, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+            CheckMenuRadioItem(sub, ID_COORD_GRID_MGRS_NEW, ID_COORD_GRID_LATLON, item, MF_BYCOMMAND);
+            return;
+        }
+    }
+}
+
+// ---- Help
+
+std::string Quendel::FindHelpFile(const std::string& modulePath)
+{
+    const char* const ProgramName = "Quendel.exe";
+    const char* const HelpName = "QuendelHelp.chm";
+    const size_t at = modulePath.rfind(ProgramName);
+    if (at == std::string::npos || at + std::strlen(ProgramName) != modulePath.size() ||
+        (at > 0 && modulePath[at - 1] != '\\' && modulePath[at - 1] != '/'))
+        return std::string();
+    const std::string folder = modulePath.substr(0, at);
+    std::string path = folder + HelpName;
+    if (FileExists(path))
+        return path;
+    // The "hlp" folder of the installation; never the working directory, so
+    // that a help file (which may run script) cannot come from anywhere else.
+    path = folder + "hlp\\" + HelpName;
+    if (FileExists(path))
+        return path;
+    return std::string();
 }
 
 LRESULT Quendel::OnHelp(WORD, WORD, HWND, BOOL&)
 {
+    char module[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
+    std::string path;
+    if (length > 0 && length < MAX_PATH)
+        path = FindHelpFile(module);
+    if (path.empty()) {
+        ReportError(m_hWnd, QuendelErrorLst::HelpError, "QuendelHelp.chm");
+        return 0;
+    }
+    HtmlHelpA(m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
     return 0;
 }
 

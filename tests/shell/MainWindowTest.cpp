@@ -23,6 +23,7 @@
 #include "shell/QuendelToolBar.h"
 #include "shell/controls/StandInPage.h"
 #include "shell/controls/TabControl.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 #include "views/mapset/MSOTabPage.h"
 #include "views/preview/ImagePreviewTabPage.h"
@@ -73,59 +74,16 @@ std::vector<int> MenuIds(HMENU menu)
     return ids;
 }
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public MainWindowFixture
 {
 protected:
+    MainWindowTest() : MainWindowFixture(TestName) {}
+
     void SetUp() override
     {
-        instance = GetModuleHandleW(nullptr);
-        window = CreateMainWindow(instance, &settings, SW_SHOWNORMAL);
-        ASSERT_NE(window, nullptr);
-        accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAINMENU));
-        spyWindow.SubclassWindow(*window);
-        Pump();
-    }
-
-    void TearDown() override
-    {
-        if (window && window->IsWindow()) {
-            window->SendMessage(WM_CLOSE);
-            EXPECT_EQ(PumpUntilQuit(), 0);
-        }
-        delete window;
-    }
-
-    // Runs what is waiting through the program's loop.
-    void Pump()
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quitCode = static_cast<int>(msg.wParam);
-                return;
-            }
-            ProcessLoopMessage(*window, accelerators, msg);
-        }
-    }
-
-    // The quit message's code, or -1 when none came within 10 s.
-    int PumpUntilQuit()
-    {
-        DWORD start = GetTickCount();
-        quitCode = -1;
-        while (quitCode == -1 && GetTickCount() - start < 10000) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-            Pump();
-        }
-        return quitCode;
-    }
-
-    TessarySet* OpenMapSet()
-    {
-        auto* set = reinterpret_cast<TessarySet*>(window->SendMessage(WM_GET_MAPSET));
-        EXPECT_TRUE(set && set->New(L"Map Set.tsm"));
-        Pump();
-        return set;
+        MainWindowFixture::SetUp();
+        if (window)
+            spyWindow.SubclassWindow(*window);
     }
 
     QuendelStatusBar& StatusBar()
@@ -135,15 +93,8 @@ protected:
 
     std::wstring Title() const { return window->GetWindowText(); }
 
-    void Shot(const char* what) { testsupport::SaveScreenshot(*window, TestName, what); }
-
-    HINSTANCE instance = nullptr;
-    DetailSettings settings;
-    Quendel* window = nullptr;
-    HACCEL accelerators = nullptr;
     MessageSpy spy;
     CContainedWindow spyWindow{&spy};
-    int quitCode = -1;
 };
 
 TEST_F(MainWindowTest, StartsWithItsMenuBarsAndNoTabs)
@@ -207,9 +158,10 @@ TEST_F(MainWindowTest, StartsWithItsMenuBarsAndNoTabs)
     const std::pair<UINT, BYTE> states[] = {
         {57600, TBSTATE_ENABLED},       {57601, TBSTATE_ENABLED},       {57603, TBSTATE_INDETERMINATE},
         {57607, TBSTATE_INDETERMINATE}, {57608, TBSTATE_ENABLED},       {57632, TBSTATE_INDETERMINATE},
-        {57633, TBSTATE_INDETERMINATE}, {57634, TBSTATE_INDETERMINATE}, {32777, TBSTATE_ENABLED},
-        {32778, TBSTATE_ENABLED},       {32779, TBSTATE_ENABLED},       {32780, TBSTATE_ENABLED | TBSTATE_CHECKED},
-        {32786, TBSTATE_ENABLED},       {57664, TBSTATE_ENABLED},
+        {57633, TBSTATE_INDETERMINATE}, {57634, TBSTATE_INDETERMINATE}, {32777, TBSTATE_INDETERMINATE},
+        {32778, TBSTATE_INDETERMINATE}, {32779, TBSTATE_INDETERMINATE},
+        {32780, TBSTATE_INDETERMINATE | TBSTATE_CHECKED},
+        {32786, TBSTATE_INDETERMINATE}, {57664, TBSTATE_ENABLED},
     };
     for (const auto& state : states)
         EXPECT_EQ(toolBar.SendMessage(TB_GETSTATE, state.first) & ~TBSTATE_WRAP, state.second) << state.first;
@@ -487,6 +439,9 @@ TEST_F(MainWindowTest, KeyDownGoesToTheVisibleMissionDataPageBeforeDispatch)
 {
     OpenMapSet();
     window->m_TabControl->SelectPage(Quendel::MissionDataTab, true);
+    // Save enabled: an accelerator of a grayed item sends no command.
+    window->m_MissionOpen = 1;
+    window->SendMessage(WM_UPDATE_UI);
     MissionDataTabPage& page = *window->m_MissionDataPage;
     ASSERT_TRUE(page.IsWindowVisible());
 
