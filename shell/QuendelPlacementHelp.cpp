@@ -173,7 +173,7 @@ LRESULT Quendel::OnHelp(WORD, WORD, HWND, BOOL&)
     if (length > 0 && length < MAX_PATH)
         path = FindHelpFile(module);
     if (path.empty()) {
-        ReportError(m_hWnd, QuendelErrorLst::HelpError, "QuendelHelp.chm");
+        ::ReportError(m_hWnd, QuendelErrorLst::HelpError, "QuendelHelp.chm");
         return 0;
     }
     HtmlHelpA(m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
