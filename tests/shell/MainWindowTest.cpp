@@ -509,6 +509,8 @@ TEST_F(MainWindowTest, MissionChangesMarkTheDocumentOutsideBrackets)
 TEST_F(MainWindowTest, DeactivationKeepsTheFocusForTheReturn)
 {
     HWND combo = *window->m_ToolBar->m_pDetailCombo;
+    // Without a document the list is disabled, and a disabled window takes no focus.
+    window->m_ToolBar->EnableButton(ID_PREVIEW_DETAIL_LEVEL, FALSE);
     SetFocus(combo);
     ASSERT_EQ(GetFocus(), combo);
     window->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
