@@ -14,6 +14,7 @@
 #include "missionedit/MissionPreviewData.h"
 #include "shell/QuendelStatusBar.h"
 #include "shell/ShellMessages.h"
+#include "resources/resource.h"
 #include "tests/support/Screenshot.h"
 #include "tests/views/VectorRecordBuilder.h"
 #include "views/preview/PreviewMenu.h"
@@ -226,6 +227,314 @@ TEST_F(VectorPreviewTest, DrawsTheFeaturesOfARecord)
     EXPECT_EQ(Index(20, -20), 2);
     for (const auto& list : preview->m_HitMap)
         ASSERT_TRUE(list.empty());
+}
+
+TEST_F(VectorPreviewTest, ProjectsAcrossTheAntimeridianAndThePoles)
+{
+    Add(TestMap());
+    Show({0});
+    const SIZE view = View();
+    const double unit = 1.0 / (preview->GetPixelsPerMetre() * SphereRadius);
+    double x = 0, y = 0;
+    preview->LatLonToPixel(0, (12.0 - view.cx / 2) * unit, &x, &y);
+    EXPECT_NEAR(x, 12.5, 1e-6);
+    preview->LatLonToPixel(0, (-12.0 - view.cx / 2) * unit, &x, &y);
+    EXPECT_NEAR(x, -12.5, 1e-6);
+    double lat = 0, lon = 0;
+    for (const double py : {-1e9, 1e9})
+    {
+        preview->PixelToLatLon(0, py, 1.0, 1.0, true, &lat, &lon);
+        EXPECT_LE(std::fabs(lat), 3.141592653589793 / 2);
+    }
+
+    // Maps at +179 and -179 degrees make one narrow box.
+    VectorRecord east, west, across;
+    east.north = west.north = across.north = 0.01;
+    east.south = west.south = across.south = -0.01;
+    east.west = 178.5 * Deg;
+    east.east = 179.5 * Deg;
+    west.west = -179.5 * Deg;
+    west.east = -178.5 * Deg;
+    across.west = 179.9 * Deg;
+    across.east = -179.9 * Deg;
+    Add(east);
+    Add(west);
+    Add(across);
+    Show({1, 2});
+    EXPECT_LT(preview->m_MapMaxLon - preview->m_MapMinLon, 4 * Deg);
+
+    // A map across 180 degrees shows on both sides of a view across it.
+    Show({3});
+    Picture("antimeridian");
+    EXPECT_EQ(Index(-3, 0), 0);
+    EXPECT_EQ(Index(3, 0), 0);
+    EXPECT_EQ(Index(-3, 30), 0);
+    EXPECT_EQ(Index(0, -135), PaletteWhite);
+
+    // Polar regions: hatched north of the limit, plain south of it, and the
+    // status bar names the region under the mouse.
+    VectorRecord north, south;
+    north.north = 1.42;
+    north.south = 1.385;
+    north.east = 0.02;
+    north.west = -0.02;
+    south.north = -1.385;
+    south.south = -1.42;
+    south.east = 0.02;
+    south.west = -0.02;
+    Add(north);
+    Add(south);
+    Show({4});
+    Picture("polar");
+    POINT limit = {};
+    preview->LatLonToPoint(PolarLimit, 0, &limit);
+    ASSERT_GT(limit.y, 4);
+    ASSERT_LT(limit.y, view.cy - 4);
+    int hatchNorth = 0, hatchSouth = 0;
+    for (int yy = 0; yy < view.cy; ++yy)
+        for (int xx = 0; xx < view.cx; ++xx)
+            if (preview->m_BackBuffer.GetIndex(xx, yy) == 3)
+                (yy < limit.y ? hatchNorth : hatchSouth) += 1;
+    EXPECT_GT(hatchNorth, 50);
+    EXPECT_EQ(hatchSouth, 0);
+    SendMessageW(preview->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(view.cx / 2, 2));
+    SendMessageW(preview->m_hWnd, WM_SETCURSOR, WPARAM(preview->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(Pane(0), "In North Polar Region");
+    Show({5});
+    SendMessageW(preview->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(view.cx / 2, view.cy - 2));
+    SendMessageW(preview->m_hWnd, WM_SETCURSOR, WPARAM(preview->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(Pane(0), "In South Polar Region");
+}
+
+TEST_F(VectorPreviewTest, ZoomStepsAndScaleText)
+{
+    Add(TestMap());
+    Show({0});
+    EXPECT_EQ(Pane(2), "Scale: 10km");
+    EXPECT_TRUE(harness->statusBar.m_IconShown);
+    preview->ZoomIn(nullptr);
+    EXPECT_EQ(Pane(2), "Scale: 8km");
+    EXPECT_EQ(harness->updateUi, 1);
+    preview->ZoomOut(nullptr);
+    preview->ZoomOut(nullptr);
+    EXPECT_EQ(Pane(2), "Scale: 20km");
+    while (preview->CanZoomOut())
+        preview->ZoomOut(nullptr);
+    int sent = harness->updateUi;
+    preview->ZoomOut(nullptr);
+    EXPECT_EQ(preview->GetScaleIndex(), 0);
+    EXPECT_EQ(harness->updateUi, sent);
+    while (preview->CanZoomIn())
+        preview->ZoomIn(nullptr);
+    EXPECT_EQ(Pane(2), "Scale: 50m");
+    sent = harness->updateUi;
+    preview->ZoomIn(nullptr);
+    EXPECT_EQ(preview->GetScaleIndex(), 17);
+    EXPECT_EQ(harness->updateUi, sent);
+    Redraw();
+    Picture("finest");
+}
+
+TEST_F(VectorPreviewTest, ReceiverDisplayLeavesTheBackBufferAsItWas)
+{
+    Add(TestMap());
+    Show({0});
+    const SIZE view = View();
+    const int cx = view.cx / 2, cy = view.cy / 2;
+    const RECT frame = preview->m_ReceiverRect;
+    ASSERT_EQ(frame.right - frame.left, 160);
+    ASSERT_EQ((frame.left + frame.right) / 2, cx);
+    auto snapshot = [this, &view]() {
+        std::vector<int> indices;
+        for (int y = 0; y < view.cy; ++y)
+            for (int x = 0; x < view.cx; ++x)
+                indices.push_back(preview->m_BackBuffer.GetIndex(x, y));
+        return indices;
+    };
+    const auto before = snapshot();
+    EXPECT_EQ(Painted(cx + 100, cy), RGB(160, 160, 90));
+    EXPECT_EQ(Painted(cx, cy - 45), RGB(255, 255, 255));
+
+    preview->SetReceiverDisplay(true);
+    Picture("receiver-display");
+    EXPECT_EQ(Painted(frame.left, cy), RGB(0, 128, 0));
+    EXPECT_EQ(Painted(cx, frame.top), RGB(0, 128, 0));
+    EXPECT_EQ(Painted(cx - 20, cy + 25), RGB(160, 160, 90));
+    EXPECT_EQ(Painted(cx + 30, cy - 20), RGB(60, 60, 34));
+    EXPECT_EQ(Painted(cx, cy - 45), RGB(160, 160, 90));
+    EXPECT_EQ(Painted(cx + 100, cy), RGB(232, 232, 214));
+    EXPECT_EQ(Painted(cx + 100, cy - 45), RGB(255, 255, 255));
+    EXPECT_TRUE(snapshot() == before);
+
+    preview->SetReceiverDisplay(false);
+    EXPECT_EQ(Painted(cx + 100, cy), RGB(160, 160, 90));
+    EXPECT_EQ(Painted(cx, cy - 45), RGB(255, 255, 255));
+    EXPECT_EQ(Painted(frame.left, cy), RGB(160, 160, 90));
+    EXPECT_TRUE(snapshot() == before);
+}
+
+TEST_F(VectorPreviewTest, MessagesInsteadOfMaps)
+{
+    const SIZE view = View();
+    struct Case
+    {
+        std::vector<int> indices;
+        const char* text;
+    };
+    for (const Case& c : {Case{{-1}, "no-vector-maps"}, Case{{}, "none-enabled"}})
+    {
+        Show(c.indices);
+        Picture(c.text);
+        EXPECT_EQ(preview->m_MessageId, c.indices.empty() ? 401u : 400u);
+        EXPECT_EQ(Pane(2), "");
+        EXPECT_FALSE(harness->statusBar.m_IconShown);
+        EXPECT_EQ(Painted(2, 2), RGB(255, 255, 255));
+        // Some text is drawn about the centre, none near the edges.
+        int dark = 0;
+        for (int x = view.cx / 2 - 60; x < view.cx / 2 + 60; ++x)
+            for (int y = view.cy / 2 - 8; y < view.cy / 2 + 8; ++y)
+                dark += Painted(x, y) != RGB(255, 255, 255) ? 1 : 0;
+        EXPECT_GT(dark, 20);
+        SCROLLBARINFO bar = {sizeof bar};
+        GetScrollBarInfo(preview->m_hWnd, OBJID_HSCROLL, &bar);
+        // The bar's arrows (Wine reports the state there) are unavailable.
+        EXPECT_TRUE((bar.rgstate[0] | bar.rgstate[1]) & STATE_SYSTEM_UNAVAILABLE);
+        preview->SetToolMode(ToolPan);
+        SendMessageW(preview->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(view.cx / 2, view.cy / 2));
+        EXPECT_FALSE(preview->IsDragging());
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(preview->GetToolMode(), ToolPan);
+    }
+}
+
+TEST_F(VectorPreviewTest, PanDragAndCreateWaypointsPress)
+{
+    Add(TestMap());
+    Show({0});
+    const SIZE view = View();
+    const POINT start = preview->GetScrollPosition();
+    preview->SetToolMode(ToolPan);
+    SendMessageW(preview->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150));
+    EXPECT_TRUE(preview->IsPanDragging());
+    SendMessageW(preview->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(170, 130));
+    SendMessageW(preview->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(170, 130));
+    const POINT moved = preview->GetScrollPosition();
+    EXPECT_EQ(moved.x - start.x, 30);
+    EXPECT_EQ(moved.y - start.y, 20);
+    EXPECT_EQ(preview->GetToolMode(), ToolPan);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The map moved with the mouse.
+    Redraw();
+    EXPECT_EQ(preview->m_BackBuffer.GetIndex(view.cx / 2 + 20 - 30, view.cy / 2 - 20 - 20), 2);
+
+    preview->SetToolMode(ToolCreateWaypoints);
+    SendMessageW(preview->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    EXPECT_EQ(preview->GetToolMode(), ToolHandleDrag);
+    SendMessageW(preview->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(preview->GetToolMode(), ToolCreateWaypoints);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(preview->IsDragging());
+}
+
+TEST_F(VectorPreviewTest, PreviewMenuInsertsItsTwoItemsForOneClick)
+{
+    HMENU bar = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINMENU));
+    ASSERT_NE(bar, nullptr);
+    HMENU popup = GetSubMenu(bar, 2);
+    auto texts = [](HMENU menu) {
+        std::vector<std::string> items;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        {
+            char text[64] = "";
+            GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+            items.push_back(text);
+        }
+        return items;
+    };
+    const auto before = texts(popup);
+    std::vector<std::string> shown;
+    harness->onMenuIdle = [&]() {
+        if (shown.empty())
+            shown = texts(popup);
+        EndMenu();
+    };
+    PreviewMenu menu;
+    EXPECT_EQ(menu.Track(harness->window, true, 100, 100, true, false), 0);
+    menu.SetMenu(popup);
+    EXPECT_EQ(menu.Track(harness->window, true, 100, 100, true, false), 0);
+    ASSERT_EQ(shown.size(), 12u);
+    EXPECT_EQ(shown[2], "Center Here");
+    EXPECT_EQ(shown[3], "");
+    EXPECT_EQ(shown[7], "Center Object");
+    EXPECT_EQ(shown[8], "");
+    EXPECT_EQ(GetMenuState(popup, 7, MF_BYPOSITION) & MF_GRAYED, UINT(MF_GRAYED));
+    EXPECT_TRUE(texts(popup) == before);
+    DestroyMenu(bar);
+}
+
+// Damaged records: every offset, size and count is taken only as far as the
+// record reaches; what does not fit is not drawn and ends the map.
+TEST_F(VectorPreviewTest, DamagedRecordsEndTheirDrawing)
+{
+    Add(TestMap());
+    uint16_t* record = nullptr;
+    ASSERT_EQ(mapSet.GetObject(0, &record), 1);
+    const uint32_t length = record[3] | (uint32_t(record[4]) << 16);
+    const std::vector<uint16_t> good(record, record + length);
+    const uint32_t tile = good[135] | (uint32_t(good[136]) << 16);
+    const uint32_t feature = tile + 16;
+    struct Damage
+    {
+        const char* what;
+        uint32_t word;
+        uint16_t value;
+        bool drawsFeatures;
+    };
+    const Damage cases[] = {
+        {"first tile past the end", 135, 0xFFF0, false},
+        {"first tile high word", 136, 0x7FFF, false},
+        {"tile size 0", tile, 0, false},
+        {"tile size past the end", tile, uint16_t(length - tile + 1), false},
+        {"tile count 32767", 133, 32767, true},
+        {"feature count 32767", tile + 14, 32767, true},
+        {"feature size 0", feature, 0, false},
+        {"feature size past the end", feature, 0xFFFF, false},
+        {"point count 32767", 118, 32767, true},
+        {"line count 32767", 125, 32767, true},
+        {"area count -1", 132, 0xFFFF, false},
+        {"point table past the end", 112, 0xFFFF, true},
+        {"point rows past the end", 116, 0xFFF0, true},
+        {"names past the end", 110, 0xFFF0, true},
+        {"record length cut to the head", 3, 140, false},
+        {"level resolution not a number", 96, 0xFFFF, true},
+    };
+    for (const Damage& d : cases)
+    {
+        std::copy(good.begin(), good.end(), record);
+        if (d.word == 96)
+        {
+            record[96] = 0xFFFF;
+            record[97] = 0xFFFF;
+        }
+        else
+            record[d.word] = d.value;
+        Show({0});
+        std::string text;
+        for (int t = 0; t < 3; ++t)
+            for (int f = 0; f < 8; ++f)
+            {
+                PreviewItemKey key;
+                key.Set(0, 0, t, f);
+                preview->FormatMapFeatureText(text, key);
+            }
+        SCOPED_TRACE(d.what);
+        EXPECT_EQ(Index(0, 0) == 0 || Index(0, 0) == PaletteWhite, true);
+        if (!d.drawsFeatures)
+            EXPECT_NE(Index(20, -20), 2);
+    }
+    std::copy(good.begin(), good.end(), record);
+    Show({0});
+    EXPECT_EQ(Index(20, -20), 2);
 }
 
 }  // namespace
