@@ -225,8 +225,9 @@ LRESULT XMLConsumer::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     SetDlgItemText(IDC_XFER_TITLE, LoadResourceString(IDS_DATA_PROCESSING).c_str());
     SendDlgItemMessage(IDC_XFER_STATUS, WM_SETFONT, reinterpret_cast<WPARAM>(m_StatusFont), FALSE);
     SetDlgItemText(IDC_XFER_STATUS, LoadResourceString(IDS_XFER_IN_PROGRESS).c_str());
-    GetDlgItem(IDCANCEL).ShowWindow(SW_SHOW);
+    // OK and Cancel share their place: Cancel goes on top.
     GetDlgItem(IDOK).ShowWindow(SW_HIDE);
+    ::SetWindowPos(GetDlgItem(IDCANCEL), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     m_ProgressBar = GetDlgItem(IDC_XFER_PROGRESS);
     ::SendMessageW(m_ProgressBar, PBM_SETPOS, 0, 0);
     ::SendMessageW(m_ProgressBar, PBM_SETSTEP, 1, 0);

@@ -231,6 +231,9 @@ TEST_F(ClientTest, ProcessingErrors)
         c.script(script);
         ASSERT_TRUE(script.Play());
         EXPECT_EQ(c.messages, Shown());
+        if (c.messages == std::vector<std::wstring>{L"Confirm Map Information"}) {
+            EXPECT_NE(std::wstring::npos, m_Boxes.GetLast().text.find(L"TEST MAP vector map"));
+        }
         EXPECT_EQ(c.inserted, std::count_if(g_Messages.begin(), g_Messages.end(), [](const std::string& m) {
                       return m.rfind("vector", 0) == 0 || m.rfind("raster", 0) == 0;
                   }));
