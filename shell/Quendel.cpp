@@ -193,27 +193,36 @@ bool Quendel::AddPages(const RECT& rect)
     return m_TabIndex[MissionDataTab] != -1;
 }
 
+namespace {
+
+// Clears the pointer before the object goes: a document's destructor tells
+// its listeners, and they must not reach it any more.
+template <class T>
+void DeleteAndClear(T*& pointer)
+{
+    T* object = pointer;
+    pointer = nullptr;
+    delete object;
+}
+
+} // namespace
+
 void Quendel::DeleteChildren()
 {
-    delete m_MapSet;
-    m_MapSet = nullptr;
-    delete m_ToolBar;
-    m_ToolBar = nullptr;
-    delete m_StatusBar;
-    m_StatusBar = nullptr;
-    // The tab control deletes its pages.
-    delete m_TabControl;
-    m_TabControl = nullptr;
+    DeleteAndClear(m_MapSet);
+    DeleteAndClear(m_ToolBar);
+    DeleteAndClear(m_StatusBar);
     m_ListView = nullptr;
     m_MapSetObjectsPage = nullptr;
     m_VectorPreviewPage = nullptr;
     m_RasterPreviewPage = nullptr;
     m_ImagePreviewPage = nullptr;
     m_MissionDataPage = nullptr;
+    // The tab control deletes its pages.
+    DeleteAndClear(m_TabControl);
     if (m_MissionData) {
         SetMissionLoaded(0);
-        delete m_MissionData;
-        m_MissionData = nullptr;
+        DeleteAndClear(m_MissionData);
     }
 }
 
