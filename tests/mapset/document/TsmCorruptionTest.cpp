@@ -426,7 +426,8 @@ TEST_F(TsmCorruptionTest, DamagedInsidesOfRecordsAreRefused)
     ASSERT_TRUE(built);
     TessarySet source;
     ASSERT_TRUE(source.New(L"inside.tsm"));
-    const std::vector<uint8_t> run = RecordRun({built, MakeRasterRecord(21, 9, 3, "R"), MakeImageRecord(13, 6, 4, "I")});
+    const std::vector<uint8_t> run =
+        RecordRun({built, MakeRasterRecord(21, 9, 3, "R"), MakeImageRecord(13, 6, 4, "I")});
     ASSERT_TRUE(source.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
     ASSERT_TRUE(m_Boxes.GetShown().empty());
     const std::string path = m_Folder.File("inside.tsm");
@@ -480,9 +481,11 @@ TEST_F(TsmCorruptionTest, DamagedInsidesOfRecordsAreRefused)
         {"line label start one on", [&](uint16_t* r) { SetU32(r, line + 3, GetU32(r, line + 3) + 1); }},
         {"line end short of the feature", [&](uint16_t* r) { SetU32(r, line + 18, GetU32(r, line + 18) - 3); }},
         {"multipoint count one more", [&](uint16_t* r) { r[multipoint + 13] += 1; }},
-        {"multipoint points start one back", [&](uint16_t* r) { SetU32(r, multipoint + 14, GetU32(r, multipoint + 14) - 1); }},
+        {"multipoint points start one back",
+         [&](uint16_t* r) { SetU32(r, multipoint + 14, GetU32(r, multipoint + 14) - 1); }},
         {"multipoint label start", [&](uint16_t* r) { SetU32(r, multipoint + 3, 17); }},
-        {"fan beginning with a rim vertex", [&](uint16_t* r) { r[polygon + fans] = uint16_t((r[polygon + fans] & ~0x18) | 2 << 3); }},
+        {"fan beginning with a rim vertex",
+         [&](uint16_t* r) { r[polygon + fans] = uint16_t((r[polygon + fans] & ~0x18) | 2 << 3); }},
         {"fan point above level 0", [&](uint16_t* r) { r[polygon + fans + 3] |= 1; }},
         {"fan ending on its first rim vertex",
          [&](uint16_t* r) {

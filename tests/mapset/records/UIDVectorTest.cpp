@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
+#include "../geometry/SyntheticCoast.h"
 #include "core/MessageBoxSeam.h"
 #include "mapset/UID_FeatureV1.h"
 #include "mapset/UID_PolyLineV1.h"
@@ -455,6 +457,46 @@ TEST(VectorFeatures, AreasAndMultipoints)
     Record record(vector.Serialize(KindCode));
     ASSERT_TRUE(record.Words);
     EXPECT_EQ(TileFeatureCounts(record), (std::vector<int>{2, 2}));
+    EXPECT_TRUE(IsWellFormedRecord(record.Words, record.Head().Head.Length));
+}
+
+TEST(VectorFeatures, CoastlinesAcrossTilesMakeSoundRecords)
+{
+    // A jagged island with a lake across four tiles, and its shore as a
+    // labelled line: many fans and many parts, all of them checked.
+    UIDVector vector(Program());
+    ASSERT_EQ(vector.Initialize("COAST"), 1);
+    vector.SetBounds(12 * Degree, 10 * Degree, 22 * Degree, 20 * Degree);
+    const uint16_t area = vector.AddSymbol(Symbol(-1, 0, 392, "UNKNOWN"), 0);
+    const uint16_t line = vector.AddSymbol(Symbol(44, 1, 401, "RR"), 1);
+    std::mt19937 random(11);
+    const std::vector<UID_PackedPointV1> island =
+        SyntheticCoast(11 * Degree, 21 * Degree, 0.7 * Degree, 2048, false, random);
+    const std::vector<UID_PackedPointV1> lake =
+        SyntheticCoast(11.1 * Degree, 20.9 * Degree, 0.2 * Degree, 256, true, random);
+
+    UID_PolygonV1 polygon;
+    ASSERT_EQ(polygon.Initialize("ISLAND"), 1);
+    polygon.SetSymbolIndex(area);
+    for (const auto* ring : {&island, &lake})
+    {
+        polygon.StartPart();
+        for (const UID_PackedPointV1& p : *ring)
+            polygon.AddPoint(p);
+    }
+    vector.AddFeature(&polygon);
+    UID_PolyLineV1 shore;
+    ASSERT_EQ(shore.Initialize("SHORE"), 1);
+    shore.SetSymbolIndex(line);
+    shore.StartPart();
+    for (const UID_PackedPointV1& p : island)
+        shore.AddPoint(p);
+    vector.AddFeature(&shore);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_GE(vector.GetTile(t)->GetFeatureCount(), 2) << t;
+
+    Record record(vector.Serialize(KindCode));
+    ASSERT_TRUE(record.Words);
     EXPECT_TRUE(IsWellFormedRecord(record.Words, record.Head().Head.Length));
 }
 
