@@ -4,6 +4,8 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <cwchar>
 #include <cwctype>
 #include <new>
@@ -15,6 +17,8 @@ const wchar_t kClassName[] = L"QuendelFlexGrid";
 const int kDefaultColumnPixels = 64;
 const int kResizeGrip = 3;     // pixels either side of a header border
 const int kTextMargin = 2;     // pixels between a cell's edge and its text
+const UINT_PTR kBarTimer = 1;
+const DWORD kBarInterval = 50; // milliseconds between two drawings of a moved scroll bar
 
 COLORREF Resolve(OLE_COLOR color)
 {
@@ -41,15 +45,15 @@ short ButtonOf(UINT msg)
     }
 }
 
-bool LooksNumeric(const std::wstring& text)
+bool LooksNumeric(const wchar_t* text)
 {
-    if (text.empty())
+    if (!*text)
         return false;
     wchar_t* end = nullptr;
-    std::wcstod(text.c_str(), &end);
+    std::wcstod(text, &end);
     while (end && *end == L' ')
         ++end;
-    return end && *end == 0 && end != text.c_str();
+    return end && *end == 0 && end != text;
 }
 
 short ShiftState(WPARAM keys)
@@ -64,8 +68,64 @@ short ShiftState(WPARAM keys)
     return state;
 }
 
+// A cell's text, ended by a zero. Most cells' texts are short and live in
+// the cell itself, so that filling a large grid allocates little.
+class CellText {
+public:
+    CellText() = default;
+    CellText(const CellText& other) { assign(other.c_str(), other.m_length); }
+    CellText(CellText&& other) noexcept { *this = std::move(other); }
+    CellText& operator=(const CellText& other)
+    {
+        if (this != &other)
+            assign(other.c_str(), other.m_length);
+        return *this;
+    }
+    CellText& operator=(CellText&& other) noexcept
+    {
+        if (this != &other) {
+            m_heap = std::move(other.m_heap);
+            m_capacity = other.m_capacity;
+            m_length = other.m_length;
+            std::copy(other.m_inline, other.m_inline + kInline + 1, m_inline);
+            other.m_capacity = other.m_length = 0;
+            other.m_inline[0] = 0;
+        }
+        return *this;
+    }
+
+    void assign(const wchar_t* text, size_t length)
+    {
+        wchar_t* target = m_inline;
+        if (length > kInline) {
+            if (length > m_capacity) {
+                m_heap.reset(new wchar_t[length + 1]);
+                m_capacity = static_cast<uint32_t>(length);
+            }
+            target = m_heap.get();
+        }
+        std::copy(text, text + length, target);
+        target[length] = 0;
+        m_length = static_cast<uint32_t>(length);
+    }
+    const wchar_t* c_str() const { return m_length > kInline ? m_heap.get() : m_inline; }
+    size_t size() const { return m_length; }
+    bool empty() const { return m_length == 0; }
+    bool operator==(const CellText& other) const
+    {
+        return m_length == other.m_length && std::equal(c_str(), c_str() + m_length, other.c_str());
+    }
+
+private:
+    static const size_t kInline = 12;
+    wchar_t m_inline[kInline + 1] = {};
+    std::unique_ptr<wchar_t[]> m_heap;
+    uint32_t m_capacity = 0;
+    uint32_t m_length = 0;
+};
+
 struct Cell {
-    std::wstring text;
+    CellText text;
     OLE_COLOR back = 0; // 0: the grid's own colour
     OLE_COLOR fore = 0;
     short alignment = flexAlignGeneral;
@@ -321,6 +381,8 @@ private:
     void EnsureLayout();
     void UpdateScrollBars();
     void SetFirst(bool rows, long first);
+    void MoveScrollBar(int bar);
+    void ShowScrollBarPlaces();
     void ScrollLineInView(bool rows, long index);
     void MoveCurrent(long row, long column, bool scroll);
     bool HandleKey(WPARAM key);
@@ -378,6 +440,9 @@ private:
     HGDIOBJ m_bufferOld = nullptr;
     SIZE m_bufferSize = {0, 0};
     long long m_paintedCells = 0;
+
+    int m_staleBars = 0; // 1 vertical, 2 horizontal: the bar shows an old place
+    DWORD m_barsShownAt = 0;
 
     long m_resizeColumn = -1;
     int m_resizeStartX = 0, m_resizeStartPixels = 0;
@@ -616,11 +681,35 @@ void FlexGrid::SetFirst(bool rows, long first)
         return;
     First(rows) = first;
     if (m_redraw) {
-        ::SetScrollPos(m_hWnd, rows ? SB_VERT : SB_HORZ, static_cast<int>(first - lowest), TRUE);
+        MoveScrollBar(rows ? SB_VERT : SB_HORZ);
         InvalidateAll();
     } else {
         m_layoutDirty = true;
     }
+}
+
+// Drawing a scroll bar costs as much as a page of cells: a moved bar shows
+// its new place at once unless it did so less than kBarInterval ago; then a
+// timer shows it when the interval is over.
+void FlexGrid::MoveScrollBar(int bar)
+{
+    m_staleBars |= bar == SB_VERT ? 1 : 2;
+    DWORD now = ::GetTickCount();
+    if (now - m_barsShownAt >= kBarInterval)
+        ShowScrollBarPlaces();
+    else
+        ::SetTimer(m_hWnd, kBarTimer, kBarInterval, nullptr);
+}
+
+void FlexGrid::ShowScrollBarPlaces()
+{
+    ::KillTimer(m_hWnd, kBarTimer);
+    if (m_staleBars & 1)
+        ::SetScrollPos(m_hWnd, SB_VERT, static_cast<int>(m_top - m_fixedRows), TRUE);
+    if (m_staleBars & 2)
+        ::SetScrollPos(m_hWnd, SB_HORZ, static_cast<int>(m_left - m_fixedCols), TRUE);
+    m_staleBars = 0;
+    m_barsShownAt = ::GetTickCount();
 }
 
 // Scrolls so that the whole line shows (fixed lines need no scrolling).
@@ -766,6 +855,9 @@ void FlexGrid::UpdateScrollBars()
         if (after.cx == before.cx && after.cy == before.cy)
             break;
     }
+    // The bars show their places now.
+    m_staleBars = 0;
+    ::KillTimer(m_hWnd, kBarTimer);
     m_inScrollUpdate = false;
 }
 
@@ -913,8 +1005,8 @@ STDMETHODIMP FlexGrid::get_TextMatrix(long row, long column, BSTR* text)
         return E_POINTER;
     if (!ValidCell(row, column))
         return E_INVALIDARG;
-    const std::wstring& value = At(row, column).text;
-    *text = ::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+    const CellText& value = At(row, column).text;
+    *text = ::SysAllocStringLen(value.c_str(), static_cast<UINT>(value.size()));
     return *text ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -1145,7 +1237,7 @@ void FlexGrid::Paint(HDC target, const RECT& update)
             if (merge) {
                 // Equal texts next to each other in the same part (fixed or not) are one cell.
                 bool fixed = column.index < m_fixedCols;
-                const std::wstring& text = At(row.index, column.index).text;
+                const CellText& text = At(row.index, column.index).text;
                 while (i + 1 < columns.size() && (columns[i + 1].index < m_fixedCols) == fixed &&
                        At(row.index, columns[i + 1].index).text == text) {
                     ++i;
@@ -1192,7 +1284,7 @@ void FlexGrid::PaintCell(HDC dc, const RECT& rect, long row, long column, bool f
     if (!cell.text.empty()) {
         short alignment = cell.alignment;
         if (alignment == flexAlignGeneral)
-            alignment = LooksNumeric(cell.text) ? flexAlignRightCenter : flexAlignLeftCenter;
+            alignment = LooksNumeric(cell.text.c_str()) ? flexAlignRightCenter : flexAlignLeftCenter;
         UINT format = DT_NOPREFIX | (alignment / 3 == 0 ? DT_LEFT : alignment / 3 == 1 ? DT_CENTER : DT_RIGHT);
         RECT text = inner;
         text.left += kTextMargin;
@@ -1239,7 +1331,7 @@ bool FlexGrid::View(long row, long column, FlexGridCellView* view) const
         return false;
     const Cell& cell = At(row, column);
     bool fixed = row < m_fixedRows || column < m_fixedCols;
-    view->text = cell.text;
+    view->text.assign(cell.text.c_str(), cell.text.size());
     view->back = Resolve(cell.back ? cell.back : fixed ? m_backColorFixed : m_backColor);
     view->fore = Resolve(cell.fore ? cell.fore : fixed ? m_foreColorFixed : m_foreColor);
     view->bold = cell.bold;
@@ -1370,6 +1462,12 @@ LRESULT FlexGrid::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
                 ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
                 return TRUE;
             }
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == kBarTimer) {
+            ShowScrollBarPlaces();
+            return 0;
         }
         break;
     case WM_CAPTURECHANGED:

@@ -515,6 +515,13 @@ TEST_F(GridTest, KeysScrollTheCurrentCellIntoView)
     long top = 0;
     Grid()->get_TopRow(&top);
     EXPECT_GT(top, kFixed);
+    // The scroll bar shows the new place, at once or when its redraw interval is over.
+    DWORD until = ::GetTickCount() + 5000;
+    while (::GetScrollPos(Control(), SB_VERT) != top - kFixed && ::GetTickCount() < until) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_EQ(::GetScrollPos(Control(), SB_VERT), top - kFixed);
     // The control leaves Enter and other keys to its owner.
     CComPtr<IOleInPlaceActiveObject> active;
     ASSERT_TRUE(SUCCEEDED(Grid()->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))));
