@@ -110,6 +110,12 @@ TEST(EditControlTest, DateTypedDigitByDigitAndCaret)
     ::SendMessageW(edit, EM_SETSEL, 7, 7);
     controltest::Send(edit, controltest::Chars(L"2005"));
     EXPECT_EQ(TextOf(edit), L"12-JAN-2005");
+    // An unfiltered box beside it, for comparison in the picture.
+    HWND plain = window.AddEdit(10, 50, 200, 24, 101);
+    ::SetWindowTextW(plain, L"PLAIN");
+    ::RedrawWindow(window.Handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    TestWindow::Pump();
     testsupport::SaveScreenshot(window.Handle(), "edit_filters", "date");
 }
 

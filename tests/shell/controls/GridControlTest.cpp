@@ -689,6 +689,17 @@ TEST_F(GridTest, PaintingTouchesOnlyVisibleCellsAndNothingWhileRedrawIsOff)
     FlexGridCellView view;
     ASSERT_TRUE(FlexGridViewCell(control, 3, 3, &view));
     EXPECT_TRUE(view.bold);
+
+    // With AllowUserResizing 1 a header border dragged to the right widens its column.
+    grid->put_AllowUserResizing(flexResizeColumns);
+    long width = 0, widened = 0;
+    grid->get_ColWidth(0, &width);
+    int border = static_cast<int>(width) / GridControl::TwipsPerPixelX();
+    ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(border - 1, 5));
+    ::SendMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(border + 29, 5));
+    ::SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(border + 29, 5));
+    grid->get_ColWidth(0, &widened);
+    EXPECT_EQ(widened, width + 30 * GridControl::TwipsPerPixelX());
     Shot("looks");
 }
 
