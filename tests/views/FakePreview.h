@@ -92,9 +92,9 @@ public:
 
     HDC DC() { return m_Buffer.GetDC(); }
     int At(int x, int y) const { return m_Buffer.GetIndex(x, y); }
-    const std::vector<PreviewItemKey>& HitsAt(int x, int y) const
+    std::vector<PreviewItemKey> HitsAt(int x, int y) const
     {
-        return m_HitMap[std::size_t(y) * std::size_t(m_Width) + std::size_t(x)];
+        return m_HitMap.List(std::size_t(y) * std::size_t(m_Width) + std::size_t(x));
     }
 
     int m_Width, m_Height;

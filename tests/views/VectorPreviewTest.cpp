@@ -16,6 +16,7 @@
 #include "shell/ShellMessages.h"
 #include "resources/resource.h"
 #include "tests/support/Screenshot.h"
+#include "tests/views/PreviewHarness.h"
 #include "tests/views/VectorRecordBuilder.h"
 #include "views/preview/PreviewMenu.h"
 #include "views/preview/ReceiverPalette.h"
@@ -30,65 +31,6 @@ namespace {
 
 constexpr double PixelsPerRadian = 20.0 / 10000.0 * SphereRadius;  // at "10km"
 constexpr double Deg = 3.141592653589793 / 180.0;
-
-struct Harness
-{
-    HWND window = nullptr;
-    TessarySet* mapSet = nullptr;
-    MissionDatabase* database = nullptr;
-    QuendelStatusBar statusBar;
-    int updateUi = 0;
-
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
-        auto* self = reinterpret_cast<Harness*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self)
-        {
-            switch (msg)
-            {
-            case WM_GET_MAPSET:
-                return reinterpret_cast<LRESULT>(self->mapSet);
-            case WM_GET_STATUSBAR:
-                return reinterpret_cast<LRESULT>(&self->statusBar);
-            case WM_GET_MISSIONDATABASE:
-                return reinterpret_cast<LRESULT>(self->database);
-            case WM_UPDATE_UI:
-                ++self->updateUi;
-                return 0;
-            case WM_ENTERIDLE:
-                if (self->onMenuIdle)
-                    self->onMenuIdle();
-                return 0;
-            default:
-                break;
-            }
-        }
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-
-    std::function<void()> onMenuIdle;
-
-    Harness(TessarySet* set, MissionDatabase* db) : mapSet(set), database(db)
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"PreviewHarness";
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        RegisterClassW(&wc);
-        window = CreateWindowExW(0, L"PreviewHarness", L"Vector preview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
-                                 0, 640, 480, nullptr, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        statusBar.Create(window, GetModuleHandleW(nullptr));
-        RECT client;
-        GetClientRect(window, &client);
-        statusBar.SetPaneWidths(client);
-        statusBar.ShowWindow(SW_SHOW);
-        ShowWindow(window, SW_SHOW);
-    }
-    ~Harness() { DestroyWindow(window); }
-};
 
 // The test map: a box 2 x 0.006 rad about (0, 0) with known features, by
 // pixel offsets from the view centre at the starting scale.
@@ -206,7 +148,7 @@ TEST_F(VectorPreviewTest, DrawsTheFeaturesOfARecord)
     EXPECT_EQ(Index(-90, 30), 0);
     // Repeated vertices fill their triangle once.
     const SIZE view = View();
-    const auto& hits = preview->m_HitMap[std::size_t(view.cy / 2 + 20) * std::size_t(view.cx) + std::size_t(view.cx / 2 + 14)];
+    const auto hits = preview->m_HitMap.List(std::size_t(view.cy / 2 + 20) * std::size_t(view.cx) + std::size_t(view.cx / 2 + 14));
     EXPECT_EQ(hits.size(), 1u);
 
     // Hovering the labelled point names it.
@@ -225,8 +167,7 @@ TEST_F(VectorPreviewTest, DrawsTheFeaturesOfARecord)
     MissionPreviewData::Instance()->SetEditorEnabled(TRUE);
     Redraw();
     EXPECT_EQ(Index(20, -20), 2);
-    for (const auto& list : preview->m_HitMap)
-        ASSERT_TRUE(list.empty());
+    EXPECT_TRUE(preview->m_HitMap.pool.empty());
 }
 
 TEST_F(VectorPreviewTest, ProjectsAcrossTheAntimeridianAndThePoles)

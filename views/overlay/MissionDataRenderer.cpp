@@ -39,8 +39,7 @@ MissionDataRenderer::MissionDataRenderer()
 MissionDataRenderer::~MissionDataRenderer()
 {
     DeleteObjectsUnderCreation();
-    m_HitMap.clear();
-    m_HitMap.shrink_to_fit();
+    m_HitMap.Resize(0);
     if (m_Database)
         m_Database->RemoveObserver(this);
     if (m_SymbolImages)
@@ -139,18 +138,12 @@ RECT MissionDataRenderer::GetViewRectInView()
 
 void MissionDataRenderer::RecordHitPixel(int x, int y)
 {
-    if (m_CurrentKey.IsEmpty() || IsPanDragging())
+    if (m_CurrentKey.IsEmpty() || IsPanDragging() || m_HitMap.empty())
         return;
-    const RECT view = GetViewRectInView();
-    if (m_HitMap.empty())
+    // The map has the view's size (ResizeHitMap follows every change of it).
+    if (x < 0 || y < 0 || x >= m_HitMapWidth || y >= m_HitMapHeight)
         return;
-    const int width = view.right - view.left, height = view.bottom - view.top;
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return;
-    const std::size_t index = std::size_t(y) * std::size_t(width) + std::size_t(x);
-    if (index >= m_HitMap.size())
-        return;
-    m_HitMap[index].push_back(m_CurrentKey);
+    m_HitMap.Append(std::size_t(y) * std::size_t(m_HitMapWidth) + std::size_t(x), m_CurrentKey);
     m_HitMapClear = 0;
 }
 
@@ -159,8 +152,7 @@ void MissionDataRenderer::ClearHitMap()
     if (IsPanDragging())
         return;
     if (!m_HitMapClear)
-        for (auto& list : m_HitMap)
-            list.clear();
+        m_HitMap.Clear();
     m_HitMapClear = 1;
     m_CurrentKey.Clear();
     m_TooltipItems.clear();
@@ -168,12 +160,10 @@ void MissionDataRenderer::ClearHitMap()
 
 void MissionDataRenderer::ResizeHitMap(int width, int height)
 {
-    if (!m_HitMapClear)
-        for (auto& list : m_HitMap)
-            list.clear();
     m_HitMapClear = 1;
     m_HitMapWidth = std::max(width, 0);
-    m_HitMap.resize(std::size_t(m_HitMapWidth) * std::size_t(std::max(height, 0) + 1));
+    m_HitMapHeight = std::max(height, 0);
+    m_HitMap.Resize(std::size_t(m_HitMapWidth) * std::size_t(m_HitMapHeight + 1));
 }
 
 void MissionDataRenderer::GetItemsAtPixel(std::vector<PreviewItemKey>& out, int pixelIndex, bool includeMapFeature,
@@ -182,7 +172,7 @@ void MissionDataRenderer::GetItemsAtPixel(std::vector<PreviewItemKey>& out, int 
     out.clear();
     if (pixelIndex < 0 || std::size_t(pixelIndex) >= m_HitMap.size())
         return;
-    std::vector<PreviewItemKey> list = m_HitMap[std::size_t(pixelIndex)];
+    std::vector<PreviewItemKey> list = m_HitMap.List(std::size_t(pixelIndex));
     if (exact)
         list.erase(std::unique(list.begin(), list.end()), list.end());
     else

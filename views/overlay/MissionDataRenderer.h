@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -187,7 +188,47 @@ public:
     float m_DragValue = 0;
     short m_MinFeaturePixels = 0;
     int m_HitMapClear = 1;
-    std::vector<std::vector<PreviewItemKey>> m_HitMap;
+    // One list of keys per pixel, width * (height + 1) of them. The keys
+    // lie in one pool, each linked to the one recorded before it at its
+    // pixel, so that recording touches only the pixel's head and the end of
+    // the pool; List gives them in recorded order.
+    struct HitMap
+    {
+        struct Entry
+        {
+            PreviewItemKey key;
+            int32_t previous;
+        };
+        std::vector<int32_t> heads;  // -1: empty list
+        std::vector<Entry> pool;
+
+        bool empty() const { return heads.empty(); }
+        std::size_t size() const { return heads.size(); }
+        void Resize(std::size_t lists)
+        {
+            heads.assign(lists, -1);
+            pool.clear();
+        }
+        void Clear()
+        {
+            std::fill(heads.begin(), heads.end(), -1);
+            pool.clear();
+        }
+        void Append(std::size_t list, const PreviewItemKey& key)
+        {
+            pool.push_back(Entry{key, heads[list]});
+            heads[list] = int32_t(pool.size() - 1);
+        }
+        std::vector<PreviewItemKey> List(std::size_t list) const
+        {
+            std::vector<PreviewItemKey> keys;
+            for (int32_t at = heads[list]; at >= 0; at = pool[std::size_t(at)].previous)
+                keys.push_back(pool[std::size_t(at)].key);
+            std::reverse(keys.begin(), keys.end());
+            return keys;
+        }
+    };
+    HitMap m_HitMap;
     PreviewItemKey m_CurrentKey;
     std::vector<PreviewItemKey> m_TooltipItems;
     int m_RepaintOnChange = 1;
@@ -197,6 +238,7 @@ private:
     void DeleteObjectsUnderCreation();
     // Width of the hit map's rows (0 before the first resize).
     int m_HitMapWidth = 0;
+    int m_HitMapHeight = 0;
     // Last colour looked up in the back buffer's table.
     COLORREF m_LastColor = CLR_INVALID;
     int m_LastIndex = -1;
