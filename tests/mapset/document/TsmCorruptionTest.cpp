@@ -486,6 +486,7 @@ TEST_F(TsmCorruptionTest, DamagedInsidesOfRecordsAreRefused)
         {"multipoint label start", [&](uint16_t* r) { SetU32(r, multipoint + 3, 17); }},
         {"fan beginning with a rim vertex",
          [&](uint16_t* r) { r[polygon + fans] = uint16_t((r[polygon + fans] & ~0x18) | 2 << 3); }},
+        {"polygon point count one less", [&](uint16_t* r) { r[polygon + 13] -= 1; }},
         {"fan point above level 0", [&](uint16_t* r) { r[polygon + fans + 3] |= 1; }},
         {"fan ending on its first rim vertex",
          [&](uint16_t* r) {
