@@ -7,11 +7,13 @@
 //   Module.h      CAtlModule, CAtlExeModuleT
 //   ComSupport.h  CComPtr, CComBSTR, CComVariant
 //   CString.h     CString
+//   Image.h       CImage
 #pragma once
 
 #include "framework/CString.h"
 #include "framework/ComSupport.h"
 #include "framework/DialogImpl.h"
+#include "framework/Image.h"
 #include "framework/MessageMap.h"
 #include "framework/Module.h"
 #include "framework/Window.h"

@@ -2,10 +2,13 @@
 #include "shell/Quendel.h"
 
 #include "core/Preferences.h"
+#include "shell/dialogs/AboutDlg.h"
+#include "shell/dialogs/DialogSeam.h"
 
 #include <htmlhelp.h>
 
 #include <cstring>
+#include <new>
 #include <utility>
 #include <string>
 
@@ -182,5 +185,12 @@ LRESULT Quendel::OnHelp(WORD, WORD, HWND, BOOL&)
 
 LRESULT Quendel::OnAppAbout(WORD, WORD, HWND, BOOL&)
 {
-    return 0;
+    AboutDlg* dialog = new (std::nothrow) AboutDlg(m_Instance);
+    if (!dialog) {
+        ShowError(QuendelErrorLst::MemoryAllocationFailed);
+        return 0;
+    }
+    LRESULT result = RunModalDialog(*dialog, ::GetActiveWindow());
+    delete dialog;
+    return result;
 }

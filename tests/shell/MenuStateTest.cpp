@@ -24,6 +24,7 @@
 #include "shell/QuendelStatusBar.h"
 #include "shell/QuendelToolBar.h"
 #include "shell/controls/TabControl.h"
+#include "shell/dialogs/DialogSeam.h"
 #include "tests/mapset/document/MapSetTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
@@ -234,7 +235,7 @@ TEST_F(MenuStateTest, ItemsAndButtonsFollowTabDocumentsSelectionAndPages)
             EXPECT_TRUE(ButtonOn(id)) << id;
         for (UINT id : c.buttonsOff)
             EXPECT_FALSE(ButtonOn(id)) << id;
-        if (!c.mapSet && !c.mission || c.tab == Quendel::MissionDataTab) {
+        if ((!c.mapSet && !c.mission) || c.tab == Quendel::MissionDataTab) {
             EXPECT_FALSE(Grayed(Menu(), ID_EDIT_CUT));
             EXPECT_TRUE(Grayed(Menu(), ID_EDIT_COPY));
             EXPECT_FALSE(Grayed(Menu(), ID_EDIT_PASTE));
@@ -400,7 +401,9 @@ TEST_F(MenuStateTest, CoordinateGridItemsSetThePreferenceAndStayChecked)
         for (UINT id = ID_COORD_GRID_MGRS_NEW; id <= ID_COORD_GRID_LATLON; ++id) {
             EXPECT_EQ(Checked(edit, id), id == choice.first) << id;
         }
-        MENUITEMINFOW info = {sizeof info, MIIM_FTYPE};
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
         GetMenuItemInfoW(edit, choice.first, FALSE, &info);
         EXPECT_TRUE(info.fType & MFT_RADIOCHECK);
     }
@@ -592,6 +595,16 @@ TEST_F(HelpTest, WithoutTheProgramNameHelpReportsTheMissingFile)
     EXPECT_EQ(boxes.GetLast().caption, L"Help Error");
     EXPECT_NE(boxes.GetLast().text.find(L"(QuendelHelp.chm)"), std::wstring::npos);
     EXPECT_EQ(boxes.GetLast().owner, window->m_hWnd);
+}
+
+TEST_F(HelpTest, AboutRunsTheAboutDialogOverTheActiveWindow)
+{
+    DialogAnswers answers;
+    answers.Push(IDD_ABOUT, {IDOK});
+    EXPECT_EQ(window->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0), IDOK);
+    ASSERT_EQ(answers.GetShown().size(), 1u);
+    EXPECT_EQ(answers.GetShown()[0].dialog, IDD_ABOUT);
+    EXPECT_EQ(answers.GetShown()[0].owner, GetActiveWindow());
 }
 
 TEST(FindHelpFileTest, BesideTheProgramOrInItsHlpFolderNeverTheWorkingDirectory)
