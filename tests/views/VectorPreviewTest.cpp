@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "mapset/document/TessarySet.h"
+#include "core/Enumeration.h"
+#include "core/Position.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionPreviewData.h"
 #include "shell/QuendelStatusBar.h"
@@ -476,6 +478,24 @@ TEST_F(VectorPreviewTest, DamagedRecordsEndTheirDrawing)
     std::copy(good.begin(), good.end(), record);
     Show({0});
     EXPECT_EQ(Index(20, -20), 2);
+}
+
+TEST_F(VectorPreviewTest, WaypointsWidenTheMapBoxAndGetTheBackground)
+{
+    // The preview attached itself to the harness's database when created.
+    EXPECT_EQ(preview->GetDatabase(), &database);
+    const double degrees = 180.0 / 3.141592653589793;
+    database.CreateWaypoint(1, 1);
+    database.CreateWaypoint(2, 1);
+    database.SetPosition(1, Position(0.0005 * degrees, 0.012 * degrees, &DatumIdentifier::WGD));
+    database.SetPosition(2, Position(-0.0005 * degrees, 0.015 * degrees, &DatumIdentifier::WGD));
+    Add(TestMap());
+    Show({0});
+    Picture("waypoints");
+    EXPECT_NEAR(preview->m_MapMaxLon, 0.015, 1e-4);
+    EXPECT_EQ(Index(170, 0), 0);
+    EXPECT_EQ(Index(140, 0), PaletteWhite);
+    EXPECT_EQ(Index(170, 20), PaletteWhite);
 }
 
 }  // namespace
