@@ -2,10 +2,7 @@
 
 #include "core/CoordinateConversions.h"
 
-#include <windows.h>
-
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "mapset/TessCallbacks.h"
 
 #include <algorithm>
 #include <array>
@@ -168,7 +165,6 @@ void CALLBACK OnError(GLenum error, void* polygonData)
         static_cast<TessContext*>(polygonData)->outOfMemory = true;
 }
 
-using TessCallback = void(CALLBACK*)();
 using TessPoint = std::array<double, 3>;
 using TessRing = std::vector<TessPoint>;
 using TessRings = std::vector<TessRing>;
@@ -180,12 +176,12 @@ public:
     {
         if (!m_Tess)
             throw TessellationError("Creation of tessellation object failed.");
-        gluTessCallback(m_Tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<TessCallback>(&OnBegin));
-        gluTessCallback(m_Tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<TessCallback>(&OnEdgeFlag));
-        gluTessCallback(m_Tess, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(&OnEnd));
-        gluTessCallback(m_Tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(&OnVertex));
-        gluTessCallback(m_Tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(&OnCombine));
-        gluTessCallback(m_Tess, GLU_TESS_ERROR_DATA, reinterpret_cast<TessCallback>(&OnError));
+        tess::OnBeginData(m_Tess, &OnBegin);
+        tess::OnEdgeFlagData(m_Tess, &OnEdgeFlag);
+        tess::OnEndData(m_Tess, &OnEnd);
+        tess::OnVertexData(m_Tess, &OnVertex);
+        tess::OnCombineData(m_Tess, &OnCombine);
+        tess::OnErrorData(m_Tess, &OnError);
         gluTessProperty(m_Tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
     }
     ~Tessellator() { gluDeleteTess(m_Tess); }

@@ -7,10 +7,7 @@
 // to the tessellator, as one call per piece.
 // Prints "RESULT <key> <value>" lines for scripts/bench.sh.
 #include "bench/BenchClock.h"
-#include <windows.h>
-
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "mapset/TessCallbacks.h"
 
 #include <cmath>
 #include <cstdint>
@@ -296,11 +293,10 @@ std::vector<Piece> WholePieces(const Map& map)
 
 long long TessellateWhole(std::vector<Piece>& pieces)
 {
-    using Callback = void(CALLBACK*)();
     GLUtesselator* tess = gluNewTess();
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&CountVertex));
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&NoEdgeFlag));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&Combine));
+    tess::OnVertexData(tess, &CountVertex);
+    tess::OnEdgeFlagData(tess, &NoEdgeFlag);
+    tess::OnCombineData(tess, &Combine);
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
     long long vertices = 0;
     for (Piece& piece : pieces)

@@ -9,6 +9,9 @@ fail=0
 run reg add 'HKLM\SOFTWARE\Microsoft\NET Framework Setup\NDP\v4' /f >/dev/null 2>&1
 run "$build/setup/setup.exe" </dev/null >/dev/null 2>&1; rc=$?
 [ $rc -eq 2 ] || { echo "setup.exe exited $rc"; fail=1; }
+# Porvex: started without the name of a link it ends with 1.
+run "$build/seriallink/Porvex.exe" </dev/null >/dev/null 2>&1; rc=$?
+[ $rc -eq 1 ] || { echo "Porvex.exe without arguments exited $rc"; fail=1; }
 # Quendel: the main window comes up, and closed as a user closes it the
 # program ends with 0 (90: no window came up, 91: it did not end).
 run "$build/tests/smoke/close_main_window.exe" 'Z:'"$build/shell/Quendel.exe" </dev/null; rc=$?
