@@ -343,6 +343,7 @@ TEST_F(VectorPreviewTest, MessagesInsteadOfMaps)
         // The bar's arrows (Wine reports the state there) are unavailable.
         EXPECT_TRUE((bar.rgstate[0] | bar.rgstate[1]) & STATE_SYSTEM_UNAVAILABLE);
         preview->SetToolMode(ToolPan);
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
         SendMessageW(preview->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(view.cx / 2, view.cy / 2));
         EXPECT_FALSE(preview->IsDragging());
         EXPECT_EQ(GetCapture(), nullptr);
