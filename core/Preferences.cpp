@@ -36,6 +36,17 @@ std::vector<PreferenceListener>& Listeners()
     return listeners;
 }
 
+// Nested calls of NotifyPreferenceListeners now running.
+int g_NotifyDepth = 0;
+
+void DropRemovedListeners()
+{
+    std::vector<PreferenceListener>& listeners = Listeners();
+    for (size_t i = listeners.size(); i-- > 0;)
+        if (!listeners[i].callback)
+            listeners.erase(listeners.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
 HKEY OpenKey(const std::wstring& path)
 {
     HKEY key = nullptr;
@@ -235,16 +246,30 @@ void AddPreferenceListener(int kind, void* object, PreferenceCallback callback)
     Listeners().push_back(PreferenceListener{object, callback, kind});
 }
 
+void RemovePreferenceListener(int kind, void* object, PreferenceCallback callback)
+{
+    // While listeners are being called the entries only lose their callback,
+    // so that the running walk keeps its place; they go when it ends.
+    for (PreferenceListener& listener : Listeners())
+        if (listener.kind == kind && listener.object == object && listener.callback == callback)
+            listener.callback = nullptr;
+    if (g_NotifyDepth == 0)
+        DropRemovedListeners();
+}
+
 void NotifyPreferenceListeners(int kind)
 {
     // A callback may register further listeners: the length is read anew
     // and each entry copied before its call.
     std::vector<PreferenceListener>& listeners = Listeners();
+    ++g_NotifyDepth;
     for (size_t i = 0; i < listeners.size(); ++i) {
         const PreferenceListener listener = listeners[i];
         if (listener.kind == kind && listener.callback)
             listener.callback(listener.object);
     }
+    if (--g_NotifyDepth == 0)
+        DropRemovedListeners();
 }
 
 std::wstring CorrectComPortName(const std::wstring& name, const std::vector<uint16_t>& present)

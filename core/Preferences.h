@@ -72,9 +72,11 @@ void SetComPrefs(ComPrefs prefs);
 // other than 0, 1 and 2 are ignored.
 void SetCoordGridPreference(int grid);
 
-// Appends a listener of kind 0 or 1; other kinds are ignored. There is no
-// way to remove one.
+// Appends a listener of kind 0 or 1; other kinds are ignored.
 void AddPreferenceListener(int kind, void* object, PreferenceCallback callback);
+// Removes every listener of that kind with that object and callback, so that
+// an object can go before the program ends; also from inside a callback.
+void RemovePreferenceListener(int kind, void* object, PreferenceCallback callback);
 void NotifyPreferenceListeners(int kind);
 
 // Corrects the port name against the ports present (EnumerateComPorts).

@@ -208,3 +208,4 @@
 #include "shell_ids.h"
 #include "previews_ids.h"
 #include "shellui_ids.h"
+#include "missionedit_ids.h"

@@ -494,8 +494,12 @@ HRESULT FlexGrid::Initialize(HWND parent)
 
 FlexGrid::~FlexGrid()
 {
-    if (m_hWnd)
+    // The window's last messages must not reach the object being deleted:
+    // their reference would end at zero and delete it a second time.
+    if (m_hWnd) {
+        ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
         ::DestroyWindow(m_hWnd);
+    }
     if (m_bufferDC) {
         ::SelectObject(m_bufferDC, m_bufferOld);
         ::DeleteDC(m_bufferDC);

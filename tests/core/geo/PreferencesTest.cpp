@@ -244,3 +244,41 @@ TEST(Preferences, ListenersHearEachChangeOnce)
 }
 
 } // namespace
+
+namespace {
+struct GridListener
+{
+    int heard = 0;
+    GridListener* removes = nullptr; // removed from inside this one's call
+};
+
+void OnGridCounted(void* object)
+{
+    auto* listener = static_cast<GridListener*>(object);
+    ++listener->heard;
+    if (listener->removes)
+        RemovePreferenceListener(PreferenceKind::CoordGrid, listener->removes, OnGridCounted);
+}
+} // namespace
+
+TEST(Preferences, RemovedListenersAreNotCalledAgainEvenFromInsideAWalk)
+{
+    GridListener first, second, third;
+    first.removes = &second;
+    AddPreferenceListener(PreferenceKind::CoordGrid, &first, OnGridCounted);
+    AddPreferenceListener(PreferenceKind::CoordGrid, &second, OnGridCounted);
+    AddPreferenceListener(PreferenceKind::CoordGrid, &third, OnGridCounted);
+
+    // first removes second during the walk; third is still reached.
+    SetCoordGridPreference(GetCoordGridPreference() == 0 ? 1 : 0);
+    EXPECT_EQ(first.heard, 1);
+    EXPECT_EQ(second.heard, 0);
+    EXPECT_EQ(third.heard, 1);
+
+    RemovePreferenceListener(PreferenceKind::CoordGrid, &first, OnGridCounted);
+    RemovePreferenceListener(PreferenceKind::ComPort, &third, OnGridCounted); // other kind: stays
+    SetCoordGridPreference(GetCoordGridPreference() == 0 ? 1 : 0);
+    EXPECT_EQ(first.heard, 1);
+    EXPECT_EQ(third.heard, 2);
+    RemovePreferenceListener(PreferenceKind::CoordGrid, &third, OnGridCounted);
+}
