@@ -4,6 +4,7 @@
 
 #include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
+#include "missionedit/MissionPreviewData.h"
 #include "missionedit/pages/MissionDataTabPage.h"
 #include "shell/QuendelStatusBar.h"
 #include "shell/QuendelToolBar.h"
@@ -60,6 +61,7 @@ Quendel::~Quendel()
     DeleteChildren();
     if (IsWindow())
         DestroyWindow();
+    MissionPreviewData::DestroyInstance();
     Gdiplus::GdiplusShutdown(m_GdiplusToken);
 }
 
@@ -148,48 +150,27 @@ bool Quendel::CreateChildren()
     return true;
 }
 
-namespace {
-
-// Creates a page and hands it to the tab control; the tab index, or -1 with
-// nothing left behind.
-template <class Page>
-int CreatePage(HWND parent, TabControl& tabs, const RECT& rect, UINT id, const char* title, Page*& out)
-{
-    Page* page = new Page;
-    int index = -1;
-    if (page->Create(parent, rect, id))
-        index = tabs.AddPage(page, title);
-    if (index == -1) {
-        delete page;
-        return -1;
-    }
-    out = page;
-    return index;
-}
-
-} // namespace
-
 bool Quendel::AddPages(const RECT& rect)
 {
     TabControl& tabs = *m_TabControl;
     m_TabIndex[MapSetObjectsTab] =
-        CreatePage(m_hWnd, tabs, rect, IDC_MAP_SET_OBJECTS_PAGE, "Map Set Objects", m_MapSetObjectsPage);
+        CreateTabPage(m_hWnd, tabs, rect, IDC_MAP_SET_OBJECTS_PAGE, "Map Set Objects", m_MapSetObjectsPage);
     if (m_TabIndex[MapSetObjectsTab] == -1)
         return false;
     m_MapSetObjectsPage->GetListView(&m_ListView);
     m_TabIndex[VectorPreviewTab] =
-        CreatePage(m_hWnd, tabs, rect, IDC_VECTOR_PREVIEW_PAGE, "Vector Preview", m_VectorPreviewPage);
+        CreateTabPage(m_hWnd, tabs, rect, IDC_VECTOR_PREVIEW_PAGE, "Vector Preview", m_VectorPreviewPage);
     if (m_TabIndex[VectorPreviewTab] == -1)
         return false;
     m_TabIndex[RasterPreviewTab] =
-        CreatePage(m_hWnd, tabs, rect, IDC_RASTER_PREVIEW_PAGE, "Raster Preview", m_RasterPreviewPage);
+        CreateTabPage(m_hWnd, tabs, rect, IDC_RASTER_PREVIEW_PAGE, "Raster Preview", m_RasterPreviewPage);
     if (m_TabIndex[RasterPreviewTab] == -1)
         return false;
     m_TabIndex[ImagePreviewTab] =
-        CreatePage(m_hWnd, tabs, rect, IDC_IMAGE_PREVIEW_PAGE, "Image Preview", m_ImagePreviewPage);
+        CreateTabPage(m_hWnd, tabs, rect, IDC_IMAGE_PREVIEW_PAGE, "Image Preview", m_ImagePreviewPage);
     if (m_TabIndex[ImagePreviewTab] == -1)
         return false;
-    m_TabIndex[MissionDataTab] = CreatePage(m_hWnd, tabs, rect, IDC_MISSION_DATA_PAGE, "Mission Data", m_MissionDataPage);
+    m_TabIndex[MissionDataTab] = CreateTabPage(m_hWnd, tabs, rect, IDC_MISSION_DATA_PAGE, "Mission Data", m_MissionDataPage);
     return m_TabIndex[MissionDataTab] != -1;
 }
 

@@ -71,3 +71,20 @@ private:
 
     std::vector<TabPage*> m_Pages;
 };
+
+// Makes a page, creates its window as a child of parent and hands it to the
+// tab control; the tab index, or -1 with nothing left behind.
+template <class Page, class Id>
+int CreateTabPage(HWND parent, TabControl& tabs, const RECT& rect, Id id, const char* title, Page*& out)
+{
+    Page* page = new Page;
+    int index = -1;
+    if (page->Create(parent, rect, id))
+        index = tabs.AddPage(page, title);
+    if (index == -1) {
+        delete page;
+        return -1;
+    }
+    out = page;
+    return index;
+}

@@ -435,6 +435,24 @@ TEST_F(MainWindowTest, ToolBarSizesComboAndButtonStates)
     EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(bar.SendMessage(TB_GETIMAGELIST))), 15);
 }
 
+// Takes the key-downs of a window before its own map, answering with result
+// (0: leaves them to the window).
+class KeySpy : public CMessageMap
+{
+public:
+    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT& lResult, DWORD) override
+    {
+        if (msg != WM_KEYDOWN)
+            return FALSE;
+        keys.push_back(wParam);
+        lResult = result;
+        return result != 0;
+    }
+
+    std::vector<WPARAM> keys;
+    LRESULT result = 0;
+};
+
 TEST_F(MainWindowTest, KeyDownGoesToTheVisibleMissionDataPageBeforeDispatch)
 {
     OpenMapSet();
@@ -444,6 +462,10 @@ TEST_F(MainWindowTest, KeyDownGoesToTheVisibleMissionDataPageBeforeDispatch)
     window->SendMessage(WM_UPDATE_UI);
     MissionDataTabPage& page = *window->m_MissionDataPage;
     ASSERT_TRUE(page.IsWindowVisible());
+    // The page hands key-downs to its current inner page.
+    KeySpy inner;
+    CContainedWindow innerWindow{&inner};
+    ASSERT_TRUE(innerWindow.SubclassWindow(*page.GetTabControl()->GetPage(page.GetTabControl()->GetCurSel())));
 
     BYTE keys[256], saved[256];
     GetKeyboardState(saved);
@@ -456,16 +478,16 @@ TEST_F(MainWindowTest, KeyDownGoesToTheVisibleMissionDataPageBeforeDispatch)
     window->PostMessage(WM_KEYDOWN, 'S', scanS);
     Pump();
     EXPECT_TRUE(spy.SawCommand(ID_FILE_SAVE));
-    EXPECT_EQ(page.m_Keys, std::vector<WPARAM>{'S'});
+    EXPECT_EQ(inner.keys, std::vector<WPARAM>{'S'});
     EXPECT_EQ(spy.keys, std::vector<WPARAM>{'S'});
 
     // The page takes it: the command still comes, the key is not dispatched.
-    page.m_KeyResult = 1;
+    inner.result = 1;
     spy.commands.clear();
     window->PostMessage(WM_KEYDOWN, 'S', scanS);
     Pump();
     EXPECT_TRUE(spy.SawCommand(ID_FILE_SAVE));
-    EXPECT_EQ(page.m_Keys.size(), 2u);
+    EXPECT_EQ(inner.keys.size(), 2u);
     EXPECT_EQ(spy.keys.size(), 1u);
     SetKeyboardState(saved);
 
@@ -473,8 +495,9 @@ TEST_F(MainWindowTest, KeyDownGoesToTheVisibleMissionDataPageBeforeDispatch)
     window->m_TabControl->SelectPage(Quendel::MapSetObjectsTab, true);
     window->PostMessage(WM_KEYDOWN, VK_F5, 0);
     Pump();
-    EXPECT_EQ(page.m_Keys.size(), 2u);
+    EXPECT_EQ(inner.keys.size(), 2u);
     EXPECT_EQ(spy.keys.size(), 2u);
+    innerWindow.UnsubclassWindow(TRUE);
 }
 
 TEST_F(MainWindowTest, MissionChangesMarkTheDocumentOutsideBrackets)

@@ -1,0 +1,164 @@
+// The "Waypoints" page of the Mission Data tab: every waypoint number of the
+// mission in one grid, a row per number and a column per field, kept in step
+// with the mission by observing it; moving waypoints marked by text colour,
+// their counts in the status bar, the position column in the coordinate grid
+// the user chose.
+#pragma once
+
+#include "core/QuendelError.h"
+#include "mission/DBObservable.h"
+#include "mission/Waypoint.h"
+#include "resources/resource.h"
+#include "shell/controls/GridControl.h"
+#include "shell/controls/TabPage.h"
+
+#include <string>
+#include <vector>
+
+class DistanceEditor;
+class EditControl;
+class MagVarEditor;
+class MissionDatabase;
+class PositionEditor;
+
+// How a column's cells are edited in place.
+enum WaypointGridEditor
+{
+    WaypointGridEditText = 0,
+    WaypointGridEditNumber = 1,
+    WaypointGridEditDistance = 2,
+    WaypointGridEditPosition = 3,
+    WaypointGridEditMagvar = 4,
+    WaypointGridEditList = 5,
+    WaypointGridEditDate = 6,
+    WaypointGridEditTime = 7,
+};
+
+struct WaypointGridColumn
+{
+    const char* title;  // row 1; column 2's comes from the coordinate grid
+    const char* sizing; // fixes the column's width (ANSI, 0xB0 the degree sign)
+    int editor;         // WaypointGridEditor
+    bool readOnly;
+};
+
+// A title written across row 0 over columns first to last and merged there.
+struct WaypointGridGroup
+{
+    int first;
+    int last;
+    const char* title;
+};
+
+constexpr int WaypointGridColumnCount = 27;
+constexpr int WaypointGridGroupCount = 9;
+extern const WaypointGridColumn WaypointGridColumns[WaypointGridColumnCount];
+extern const WaypointGridGroup WaypointGridGroups[WaypointGridGroupCount];
+
+// A moving waypoint the grid shows; a negative number marks one to drop.
+struct MovingWaypointEntry
+{
+    int number;
+    int highlighted; // 1 while its row is painted red
+};
+
+// "05-MAR-2007".
+std::string FormatDateText(unsigned year, unsigned month, unsigned day);
+// "0905z " (one trailing blank).
+std::string FormatTimeText(unsigned hour, unsigned minute);
+// Date, one blank, time.
+std::string FormatDateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute);
+
+class WaypointTabPage : public TabPage, public DBObserver, public QuendelError
+{
+public:
+    BEGIN_MSG_MAP(WaypointTabPage)
+        MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColorStatic)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_PAINT, OnPaint)
+        MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
+        CHAIN_MSG_MAP(TabPage)
+    END_MSG_MAP()
+
+    // Listens to the coordinate-grid preference from here on.
+    WaypointTabPage();
+    // Stops listening and observing, then destroys the editors and the window.
+    ~WaypointTabPage() override;
+    WaypointTabPage(const WaypointTabPage&) = delete;
+    WaypointTabPage& operator=(const WaypointTabPage&) = delete;
+
+    // The page, its grid and the grid's in-place editor windows. 0 only when
+    // the page window cannot be made; a failure after it is reported (error
+    // 15) and leaves the page without a working grid.
+    BOOL Create(HWND parent, const RECT& rect, int id);
+    // Then, when visible, the focus to the grid and the status texts.
+    BOOL Show(int nCmdShow) override;
+
+    void OnDatabaseChanged(DBObservable* sender, int event, unsigned number) override;
+
+    void InitGrid();
+    // The absent form of waypoint n's row.
+    void ClearRow(int n);
+    // The present form of waypoint n's row.
+    void RefreshRow(int n);
+    // Every row, once the mission validates.
+    void RefreshAllRows();
+    void SetHeaderGroup(int first, int last, const char* title);
+    void SetPositionColumnTitle();
+    // The preference listener: the new title and position texts.
+    static void OnCoordGridChanged(void* page);
+    void UpdateMovingHighlight();
+    // Panes 1 and 2 while the page is visible and not frozen.
+    void UpdateStatusText();
+    void SetLiveUpdates(int live) { m_LiveUpdates = live; }
+
+    GridControl& GetGridControl() { return m_Grid; }
+    MissionDatabase* GetMissionData() const { return m_MissionData; }
+    const std::vector<MovingWaypointEntry>& GetMovingWaypoints() const { return m_MovingWaypoints; }
+    HWND GetCellEdit() const { return m_CellEdit; }
+    HWND GetCellCombo() const { return m_CellCombo; }
+    HWND GetCellDate() const { return m_CellDate; }
+    HWND GetCellTime() const { return m_CellTime; }
+
+protected:
+    LRESULT OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+
+    // Steps of Create after the page window; false when something could not be made.
+    bool CreateGrid();
+    void CreateCellWindows();
+    void SetColumnWidths();
+    // Column 2's text of a position in the chosen coordinate grid.
+    std::string PositionText(const Position& position) const;
+    // Writes columns first to last of row r from the waypoint, with their read-only states.
+    void WriteCells(const Waypoint& waypoint, int r, int first, int last);
+    void SetText(int row, int column, const std::string& text);
+    // The text colour of every cell of the row; keeps the current cell.
+    void ColorRow(int row, COLORREF color);
+    void ColorCell(int row, int column, COLORREF color);
+    // Painting off while the page may switch it; the previous state.
+    VARIANT_BOOL FreezeGrid();
+    void ThawGrid(VARIANT_BOOL previous);
+    int MaxWaypointNumber() const;
+
+    MissionDatabase* m_MissionData = nullptr;
+    int m_RedrawAllowed = 1;
+    int m_LiveUpdates = 0;
+    std::vector<int> m_UsedConfirmed;
+    GridControl m_Grid;
+    EditControl* m_NameEditor = nullptr;
+    PositionEditor* m_PositionEditor = nullptr;
+    DistanceEditor* m_DistanceEditor = nullptr;
+    MagVarEditor* m_MagvarEditor = nullptr;
+    HWND m_CellEdit = nullptr;
+    HWND m_CellCombo = nullptr;
+    HWND m_CellDate = nullptr;
+    HWND m_CellTime = nullptr;
+    int m_CoordGrid = 0;
+    int m_EditNumber = 0;
+    std::vector<MovingWaypointEntry> m_MovingWaypoints;
+    std::vector<Waypoint> m_WaypointClipboard;
+    int m_ColumnWidths[WaypointGridColumnCount] = {};
+};
