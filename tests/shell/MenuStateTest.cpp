@@ -312,14 +312,18 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     auto& vector = *window->m_VectorPreviewPage;
     auto& raster = *window->m_RasterPreviewPage;
     auto& image = *window->m_ImagePreviewPage;
-    auto& mission = *window->m_MissionDataPage;
-    StandInPage* pages[] = {&vector, &raster, &image, &mission};
+    // The Mission Data page's commands, before its own map sees them.
+    MessageRecorder mission(WM_COMMAND);
+    CContainedWindow missionSpy(&mission);
+    missionSpy.SubclassWindow(*window->m_MissionDataPage);
+    StandInPage* pages[] = {&vector, &raster, &image};
     StandInPage* previews[] = {&vector, &raster, &image};
     auto clear = [&] {
         for (StandInPage* page : pages) {
             page->m_Commands.clear();
             page->m_CommandParams.clear();
         }
+        mission.seen.clear();
     };
     HMENU preview = GetSubMenu(Menu(), 2);
     const LPARAM pageToolBar = reinterpret_cast<LPARAM>(ToolBar().m_hWnd);
@@ -332,7 +336,7 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
         EXPECT_EQ(page->m_Commands, std::vector<WPARAM>{ID_PREVIEW_RECEIVER_DISPLAY});
         EXPECT_EQ(page->m_CommandParams, std::vector<LPARAM>{pageToolBar});
     }
-    EXPECT_TRUE(mission.m_Commands.empty());
+    EXPECT_TRUE(mission.seen.empty());
 
     // Mission Editor: Receiver Display goes off first, and the editor command
     // comes back without the page tool bar's window.
@@ -365,11 +369,12 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
               TBSTATE_INDETERMINATE | TBSTATE_CHECKED);
     for (StandInPage* page : pages)
         EXPECT_TRUE(page->m_Commands.empty());
+    EXPECT_TRUE(mission.seen.empty());
 
     // Pan and Select go to the three previews, visible or not.
     window->SendMessage(WM_COMMAND, ID_PREVIEW_PAN, 0);
     EXPECT_EQ(image.m_Commands, std::vector<WPARAM>{ID_PREVIEW_PAN});
-    EXPECT_TRUE(mission.m_Commands.empty());
+    EXPECT_TRUE(mission.seen.empty());
 
     // Zoom and the like go to the visible pages only, with the notification
     // code dropped and lParam kept; the answer is the OR of theirs.
@@ -381,10 +386,10 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     EXPECT_EQ(raster.m_CommandParams, std::vector<LPARAM>{77});
     EXPECT_TRUE(vector.m_Commands.empty());
     EXPECT_TRUE(image.m_Commands.empty());
-    EXPECT_TRUE(mission.m_Commands.empty());
+    EXPECT_TRUE(mission.seen.empty());
     window->m_TabControl->SelectPage(Quendel::MissionDataTab, true);
     window->SendMessage(WM_COMMAND, ID_PREVIEW_CENTER_HERE, 0);
-    EXPECT_EQ(mission.m_Commands, std::vector<WPARAM>{ID_PREVIEW_CENTER_HERE});
+    EXPECT_EQ(mission.seen, std::vector<WPARAM>{ID_PREVIEW_CENTER_HERE});
     raster.m_CommandResult = 0;
 }
 
