@@ -52,9 +52,11 @@ class MissionDataPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetCoordGridPreference(CoordGridPreference::LatLon);
         window = CreateMainWindow(GetModuleHandleW(nullptr), &settings, SW_SHOWNORMAL);
         ASSERT_NE(window, nullptr);
+        // The window read the stored preference; it gets it back at the end.
+        savedGrid = GetCoordGridPreference();
+        SetCoordGridPreference(CoordGridPreference::LatLon);
         page = window->GetMissionDataPage();
         ASSERT_NE(page, nullptr);
         ASSERT_NE(page->GetTabControl(), nullptr);
@@ -69,13 +71,13 @@ protected:
     void TearDown() override
     {
         grid.Release();
+        SetCoordGridPreference(savedGrid);
         if (window && window->IsWindow()) {
             MessageBoxCapture answers(IDNO);
             window->SendMessage(WM_CLOSE);
             Pump();
         }
         delete window;
-        SetCoordGridPreference(CoordGridPreference::MgrsNew);
     }
 
     void Pump()
@@ -143,6 +145,7 @@ protected:
     WaypointTabPage* waypoints = nullptr;
     MissionDatabase* mission = nullptr;
     CComPtr<IMSFlexGrid> grid;
+    int savedGrid = CoordGridPreference::MgrsNew;
 };
 
 TEST_F(MissionDataPageTest, EmptyMissionShowsEveryNumberUndefinedWithItsHeaders)
