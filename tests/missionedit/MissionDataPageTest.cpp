@@ -93,6 +93,7 @@ protected:
     {
         window->m_MissionOpen = 1;
         window->m_MissionName = "Mission.tsd";
+        window->MoveWindow(0, 0, 1260, 760, TRUE);
         window->m_TabControl->SelectPage(Quendel::MissionDataTab, true);
         Pump();
     }
@@ -326,6 +327,9 @@ TEST_F(MissionDataPageTest, StoredWaypointsFillTheirRows)
     EXPECT_EQ(Pane(1), "MWP Used: 1");
     EXPECT_EQ(Pane(2), "Waypoints Used: 10");
     Shot("waypoints-filled");
+    grid->put_LeftCol(16);
+    Shot("waypoints-filled-right");
+    grid->put_LeftCol(2);
 
     // Deleted: the absent form again.
     ASSERT_TRUE(mission->DeleteWaypoint(2));
