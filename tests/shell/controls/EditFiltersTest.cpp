@@ -143,6 +143,39 @@ TEST(EditControlTest, KindsOneAndTwoSelectAllOnFocusAndShow)
     EXPECT_EQ(none.m_hWnd, nullptr);
 }
 
+// An older subclass of the box that keeps context-menu requests from the box.
+WNDPROC g_EditProc = nullptr;
+int g_ContextMenus = 0;
+
+LRESULT CALLBACK CountContextMenus(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CONTEXTMENU) {
+        ++g_ContextMenus;
+        return 0;
+    }
+    return ::CallWindowProcW(g_EditProc, hWnd, msg, wParam, lParam);
+}
+
+TEST(EditControlTest, OnlyNamesHaveNoContextMenu)
+{
+    TestWindow window(320, 120, L"Context menu");
+    const int kinds[] = {EditKindName, EditKindSelectAll, EditKindDecimal};
+    for (int kind : kinds) {
+        SCOPED_TRACE(kind);
+        HWND edit = window.AddEdit(10, 10, 200, 24, 100);
+        g_EditProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountContextMenus)));
+        g_ContextMenus = 0;
+        {
+            EditControl filter(edit, kind, "WWWWWWWWWW", 0, 9);
+            ::SendMessageW(edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+            ::SendMessageW(edit, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+        EXPECT_EQ(g_ContextMenus, kind == EditKindName ? 0 : 1);
+        ::DestroyWindow(edit);
+    }
+}
+
 // ---- Combo boxes
 
 struct Combo {
