@@ -948,10 +948,12 @@ bool FlexGrid::HandleKey(WPARAM key)
     };
     auto rowExtent = [this](long r) { return RowPixels(r); };
     auto columnExtent = [this](long c) { return ColumnPixels(c); };
+    // The rows a page holds from the first visible one on.
     int page = 0;
+    const int room = ClientExtent(true) - FixedExtent(true);
     for (long r = m_top, used = 0; r < m_rows; ++r) {
         used += RowPixels(r);
-        if (used > ClientSize().cy - FixedExtent(true))
+        if (used > room)
             break;
         ++page;
     }
