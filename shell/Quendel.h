@@ -178,6 +178,23 @@ public:
     bool QueryCloseDocuments();
     bool NewMapSet();
     bool CloseMapSet();
+    // Saves a modified map set in the form of the file it overwrites (Save As
+    // when it has none); false when there was nothing to save or it failed.
+    bool SaveMapSet();
+    // kind 0 map set, 4 mission data; false when cancelled or failed.
+    bool SaveDocumentAs(int kind);
+    void SetStatusText(UINT stringId);
+    void RedrawAll();
+    // The object index in front of which new objects go; -1 appends.
+    int GetInsertionPosition() const;
+    void SelectTab(int page);
+    // Error 42 from the map set goes to the fatal path: true when it did.
+    bool HandleMapSetError(int error);
+    // Open (into the closed set) or Insert Map Set of a tsm file; false when
+    // the fatal path has ended the program.
+    bool LoadMapSetFile(const std::string& path, int position, bool opening);
+    void MoveSelectedObject(int direction);
+    void SelectAllObjects(bool select, WORD code, WORD id, HWND control);
 
     // ---- Mission-data commands
     LRESULT OnMergeMissionData(WORD code, WORD id, HWND control, BOOL& handled);
@@ -186,6 +203,16 @@ public:
     bool CloseMissionData();
     void MergeMissionDatabase(MissionDatabase* incoming);
     bool CheckMissionLimits();
+    bool SaveMissionData();
+    bool WriteMissionData(std::string path, int format);
+    // Opens a tsd (kind 4) or CSV (kind 5) file as the mission data.
+    void OpenMissionData(const std::string& path, int kind);
+    // The save question of a modified mission; false on Cancel or a failed save.
+    bool AskSaveMission();
+    // Alerts, then routes, then waypoints.
+    void DeleteMissionContents();
+    // Shows the exception being handled: 38, a numbered error with the path, 15.
+    void ReportMissionFailure(const std::string& path);
 
     // ---- Send and COM Port Setup
     LRESULT OnFileSend(WORD code, WORD id, HWND control, BOOL& handled);
@@ -232,8 +259,8 @@ public:
     void EndTransferDialog();
     // Opens a map set when none is; the insertion position of a new map.
     int PrepareMapInsertion();
-    // Writes the mission data to its file for the fatal path; false when it
-    // has no file yet or the write failed.
+    // Saves the mission data for the fatal path (Save As when it has no
+    // file yet); false when cancelled or the write failed.
     bool SaveMissionForExit();
     void FreeHeldMaps();
     int m_TransferDialogOpen = 0;

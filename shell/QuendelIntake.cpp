@@ -10,8 +10,6 @@
 #include "mapset/records/UIDImage.h"
 #include "mapset/records/UIDVector.h"
 #include "mission/MissionDatabase.h"
-#include "mission/files/CSVArchiver.h"
-#include "mission/files/TSDArchiver.h"
 #include "shell/QuendelStatusBar.h"
 #include "shell/controls/TabControl.h"
 #include "views/mapset/QuendelListView.h"
@@ -64,7 +62,7 @@ int Quendel::PrepareMapInsertion()
     }
     if (!m_ListView)
         return -1;
-    int position = m_ListView->RowToObjectIndex(m_ListView->SyncSelectionMark());
+    int position = GetInsertionPosition();
     if (position == -1)
         position = m_ListView->RowToObjectIndex(m_ListView->GetItemCount());
     return position;
@@ -160,19 +158,7 @@ void Quendel::ReportError(int errorNumber)
 
 bool Quendel::SaveMissionForExit()
 {
-    if (m_MissionPath.empty())
-        return false;
-    try {
-        if (m_MissionFormat == 8) {
-            CSVArchiver archiver(m_MissionPath);
-            return m_MissionData->Export(archiver) && archiver.WriteFile();
-        }
-        TSDArchiver archiver(m_MissionPath);
-        return m_MissionData->Export(archiver) && archiver.WriteFile();
-    } catch (QuendelErrorLst error) {
-        ::ReportError(m_hWnd, error, m_MissionPath);
-        return false;
-    }
+    return SaveMissionData();
 }
 
 void Quendel::FreeHeldMaps()

@@ -57,6 +57,8 @@ protected:
     {
         m_Client.Disconnect();
         if (m_Window && m_Window->IsWindow()) {
+            // Exit asks to save the map set the maps went into.
+            m_Boxes.SetAnswer(IDNO);
             m_Window->SendMessage(WM_CLOSE);
             EXPECT_EQ(0, PumpUntilQuit());
         }
@@ -163,6 +165,7 @@ TEST_F(IntakeWindowTest, OverflowEndsTheProgram)
     uint16_t* record = nullptr;
     ASSERT_TRUE(m_MapSet->GetObject(0, &record) && record);
     HeadOf(record).KindCode = 0x80C000;
+    m_Window->m_MissionOpen = 1;
     m_Window->m_MissionModified = 1;
     m_Window->m_MissionName = "Mission.csv";
     m_Window->m_MissionPath = missionPath;

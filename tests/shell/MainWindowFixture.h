@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "core/MessageBoxSeam.h"
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/document/TessarySet.h"
 #include "resources/resource.h"
@@ -31,9 +32,11 @@ protected:
         Pump();
     }
 
-    // Closes the window as a user does and runs the loop to its end.
+    // Closes the window as a user does, discarding changes, and runs the
+    // loop to its end.
     void Close()
     {
+        MessageBoxCapture discard(IDNO);
         window->SendMessage(WM_CLOSE);
         EXPECT_EQ(PumpUntilQuit(), 0);
     }

@@ -24,18 +24,21 @@ public:
     virtual ~QuendelListView() = default;
 
     void Refresh() {}
-    int GetItemCount() const { return 0; }
+    int GetItemCount() const { return static_cast<int>(m_StubRowObjects.size()); }
     int GetSelectedCount() const { return static_cast<int>(m_StubSelection.size()); }
     // A zero-filled block from calloc (the caller frees it with free) with
     // the selected objects' indices; FALSE and no block when none is selected.
     BOOL GetSelectedObjects(int** indices, int* count);
     int GetSelectionState() { return m_StubSelectionState; }
-    int SyncSelectionMark() { return -1; }
+    int SyncSelectionMark() { return m_StubMark; }
     void SelectRow(int) {}
     void SelectAll() {}
     int DeselectAll() { return 0; }
     int MoveSelectedObject(int) { return -1; }
-    int RowToObjectIndex(int) const { return -1; }
+    int RowToObjectIndex(int row) const
+    {
+        return row >= 0 && row < GetItemCount() ? m_StubRowObjects[row] : -1;
+    }
     int ObjectIndexToRow(int) const { return -1; }
     int FindRow(const char*) const { return -1; }
     void SetItemState(int, UINT, UINT) {}
@@ -44,4 +47,8 @@ public:
     // What the stand-in reports, as a test sets it.
     std::vector<int> m_StubSelection;
     int m_StubSelectionState = 0;
+    // The object index of each row (-1 for rows such as "Space Remaining")
+    // and the row SyncSelectionMark gives.
+    std::vector<int> m_StubRowObjects;
+    int m_StubMark = -1;
 };

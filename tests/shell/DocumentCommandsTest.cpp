@@ -1,0 +1,630 @@
+// The document commands on a real main window: New, Open, Close, Save in the
+// form of the file, Save As, Save All, Insert, Delete routing, Merge and the
+// members each leaves behind. Dialogs and message boxes are answered through
+// their seams; files are read back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/Keys.h"
+#include "core/MessageBoxSeam.h"
+#include "mapset/document/TSMFile.h"
+#include "tests/mapset/document/MapSetTestSupport.h"
+#include "mission/MissionDatabase.h"
+#include "mission/files/CSVArchiver.h"
+#include "mission/files/TSDArchiver.h"
+#include "missionedit/pages/MissionDataTabPage.h"
+#include "shell/controls/TabControl.h"
+#include "shell/dialogs/DialogSeam.h"
+#include "tests/mission/files/FilesTestSupport.h"
+#include "tests/shell/MainWindowFixture.h"
+#include "views/mapset/MSOTabPage.h"
+#include "views/preview/RasterPreviewTabPage.h"
+#include "views/preview/VectorPreviewTabPage.h"
+
+namespace {
+
+// Message boxes answered in turn from a queue (IDCANCEL once it is empty),
+// with their captions and texts kept.
+class BoxAnswers
+{
+public:
+    BoxAnswers() { SetMessageBoxHandler(&BoxAnswers::Handle, this); }
+    ~BoxAnswers() { SetMessageBoxHandler(nullptr, nullptr); }
+    BoxAnswers(const BoxAnswers&) = delete;
+    BoxAnswers& operator=(const BoxAnswers&) = delete;
+
+    void Push(int answer) { answers.push_back(answer); }
+    std::wstring Captions() const
+    {
+        std::wstring all;
+        for (const auto& caption : captions)
+            all += (all.empty() ? L"" : L",") + caption;
+        return all;
+    }
+
+    std::deque<int> answers;
+    std::vector<std::wstring> captions;
+    std::vector<std::wstring> texts;
+
+private:
+    static int Handle(void* context, HWND, const wchar_t* text, const wchar_t* caption, UINT)
+    {
+        auto* self = static_cast<BoxAnswers*>(context);
+        self->captions.push_back(caption);
+        self->texts.push_back(text);
+        if (self->answers.empty())
+            return IDCANCEL;
+        int answer = self->answers.front();
+        self->answers.pop_front();
+        return answer;
+    }
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A 4x3 grey PNG written with GDI+.
+void WritePng(const std::wstring& path)
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    {
+        Gdiplus::Bitmap bitmap(4, 3, PixelFormat24bppRGB);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                bitmap.SetPixel(x, y, Gdiplus::Color(255, BYTE(40 * x), BYTE(60 * y), 90));
+        const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+        EXPECT_EQ(Gdiplus::Ok, bitmap.Save(path.c_str(), &png, nullptr));
+    }
+    Gdiplus::GdiplusShutdown(token);
+}
+
+// The mission as CSV text, for comparing what CSV keeps.
+std::string CsvText(const MissionDatabase& mission, const std::string& scratch)
+{
+    CSVArchiver writer(scratch);
+    mission.Export(writer);
+    return writer.GetText();
+}
+
+bool IsCompressedFile(const std::string& path)
+{
+    TSMFile file;
+    return file.Open(Wide(path), GENERIC_READ) && file.IsCompressed();
+}
+
+class DocumentCommandsTest : public MainWindowFixture
+{
+protected:
+    DocumentCommandsTest() : MainWindowFixture("document_commands") {}
+
+    void SetUp() override
+    {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder = std::string(temp) + "qdoc-" + std::to_string(GetCurrentProcessId()) + "-" + test;
+        CreateDirectoryA(folder.c_str(), nullptr);
+        root = L"Software\\QuendelTest\\DocumentKeys-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &machine, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine));
+        unsigned char key[KeyLength];
+        HKEY keys = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeysRegistryPath, 0, nullptr, 0, KEY_SET_VALUE,
+                                                 nullptr, &keys, nullptr));
+        for (int i = 0; i < KeyLength; ++i)
+            key[i] = static_cast<unsigned char>(0x3C ^ (i * 13));
+        RegSetValueExW(keys, MapDataKeyValueName, 0, REG_BINARY, key, KeyLength);
+        for (int i = 0; i < KeyLength; ++i)
+            key[i] = static_cast<unsigned char>(0x71 ^ (i * 7));
+        RegSetValueExW(keys, MissionKeyValueName, 0, REG_BINARY, key, KeyLength);
+        RegCloseKey(keys);
+        MainWindowFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        RegCloseKey(machine);
+        RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA(Path(found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    std::string Path(const std::string& name) const { return folder + "\\" + name; }
+
+    void Command(UINT id)
+    {
+        window->SendMessage(WM_COMMAND, id);
+        Pump();
+    }
+
+    std::wstring Title()
+    {
+        wchar_t text[200] = {};
+        window->GetWindowText(text, 200);
+        return text;
+    }
+
+    TessarySet& MapSet() { return *window->m_MapSet; }
+    MissionDatabase& Mission() { return *window->m_MissionData; }
+    QuendelListView& List() { return *window->m_ListView; }
+
+    // A mission with the sample's waypoints, routes and alerts, marked modified.
+    void NewSampleMission()
+    {
+        DialogAnswers dialogs;
+        dialogs.Push(IDD_FILE_NEW, {IDC_NEW_MISSION_DATA});
+        Command(ID_FILE_NEW);
+        BuildSampleMission(Mission());
+        Pump();
+    }
+
+    void InsertImage(const std::string& name)
+    {
+        WritePng(Wide(Path(name)));
+        DialogAnswers dialogs;
+        dialogs.Push(DialogAnswers::OpenFile, {1, Path(name)});
+        Command(ID_FILE_INSERT_IMAGE);
+    }
+
+    // Save through Save As, answered with the path and filter.
+    void SaveAs(UINT command, const std::string& path, int filter, DialogAnswers& dialogs)
+    {
+        dialogs.Push(DialogAnswers::SaveFile, {1, path, filter});
+        Command(command);
+    }
+
+    std::string folder;
+    std::wstring root;
+    HKEY machine = nullptr;
+};
+
+// ---- Map sets
+
+TEST_F(DocumentCommandsTest, NewMapSetTakesImagesAndSavesInTheFormOfItsFile)
+{
+    {
+        DialogAnswers dialogs;
+        dialogs.Push(IDD_FILE_NEW, {IDC_NEW_MAP_SET});
+        Command(ID_FILE_NEW);
+    }
+    EXPECT_EQ(L"Quendel - [Map Set.tsm]", Title());
+    EXPECT_EQ(0, window->m_CurrentTab);
+    EXPECT_EQ(1, window->m_MapSetUntitled);
+
+    InsertImage("Harbour view.png");
+    EXPECT_EQ("Harbour view", MapSet().GetObjectName(0));
+    EXPECT_EQ(L"Quendel - [Map Set.tsm*]", Title());
+    Shot("image-inserted");
+
+    // Saved compressed through Save As; a change saved again stays compressed.
+    const std::string compressed = Path("packed.tsm");
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE, compressed, 2, dialogs);
+        ASSERT_EQ(1u, dialogs.GetShown().size());
+        EXPECT_EQ(1, dialogs.GetShown()[0].filterIndex) << "uncompressed offered first";
+    }
+    EXPECT_TRUE(IsCompressedFile(compressed));
+    EXPECT_EQ(0, window->m_MapSetUntitled);
+    EXPECT_EQ(L"Quendel - [packed.tsm]", Title());
+    InsertImage("second.png");
+    {
+        DialogAnswers dialogs;
+        Command(ID_FILE_SAVE);
+        EXPECT_TRUE(dialogs.GetShown().empty());
+    }
+    EXPECT_TRUE(IsCompressedFile(compressed));
+    EXPECT_FALSE(MapSet().IsModified());
+
+    // An uncompressed file stays uncompressed.
+    const std::string plain = Path("plain.tsm");
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE_AS, plain, 1, dialogs);
+    }
+    EXPECT_FALSE(IsCompressedFile(plain));
+    InsertImage("third.png");
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(IsCompressedFile(plain));
+
+    // Reopened: the same objects.
+    {
+        DialogAnswers dialogs;
+        dialogs.Push(DialogAnswers::OpenFile, {1, plain});
+        Command(ID_FILE_OPEN);
+    }
+    EXPECT_EQ(3, MapSet().GetObjectCount());
+    EXPECT_EQ("Harbour view", MapSet().GetObjectName(0));
+    EXPECT_EQ("third", MapSet().GetObjectName(2));
+
+    // A path that cannot be written: message 13 once, still modified.
+    InsertImage("fourth.png");
+    BoxAnswers boxes;
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE_AS, Path("no such folder\\x.tsm"), 1, dialogs);
+    }
+    EXPECT_EQ(L"Save Error", boxes.Captions());
+    EXPECT_TRUE(MapSet().IsModified());
+    EXPECT_EQ(L"Quendel - [plain.tsm*]", Title());
+}
+
+TEST_F(DocumentCommandsTest, SaveQuestionsOfCloseAndExit)
+{
+    OpenMapSet();
+    window->m_MapSetUntitled = 1;
+    InsertImage("a.png");
+    BoxAnswers boxes;
+    boxes.Push(IDCANCEL);
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ(L"Save Changes", boxes.Captions());
+    EXPECT_NE(std::wstring::npos, boxes.texts[0].find(L"Map Set.tsm"));
+    EXPECT_TRUE(MapSet().IsOpen() && MapSet().IsModified());
+
+    // Exit cancelled: the program runs on.
+    boxes.Push(IDCANCEL);
+    window->SendMessage(WM_CLOSE);
+    Pump();
+    EXPECT_TRUE(window->IsWindow());
+    EXPECT_TRUE(MapSet().IsOpen());
+
+    // Close on the preview tabs closes nothing.
+    for (int tab : {1, 2, 3}) {
+        window->m_CurrentTab = tab;
+        Command(ID_FILE_CLOSE);
+        EXPECT_TRUE(MapSet().IsOpen()) << tab;
+    }
+    window->m_CurrentTab = 0;
+    boxes.Push(IDNO);
+    Command(ID_FILE_CLOSE);
+    EXPECT_FALSE(MapSet().IsOpen());
+    EXPECT_EQ(0, window->m_MapSetUntitled);
+    EXPECT_EQ(3u, boxes.captions.size());
+
+    // An unrecognised file type.
+    DialogAnswers dialogs;
+    dialogs.Push(DialogAnswers::OpenFile, {1, Path("a.txt")});
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(L"Unsupported File Type", boxes.captions.back());
+}
+
+TEST_F(DocumentCommandsTest, InsertMapSetGoesInFrontOfTheSelectedObject)
+{
+    OpenMapSet();
+    InsertImage("inserted.png");
+    const std::string source = Path("source.tsm");
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE_AS, source, 1, dialogs);
+    }
+    InsertImage("first.png");
+    InsertImage("last.png");
+    // Set: inserted, first, last. Rows: the three objects and "Space Remaining".
+    struct Case
+    {
+        int mark;
+        const char* names;
+    };
+    const Case cases[] = {
+        {-1, "inserted first last inserted"},
+        {3, "inserted first last inserted"},
+        {1, "inserted inserted first last"},
+    };
+    // Each case on a fresh copy of the three objects.
+    for (const Case& c : cases) {
+        BoxAnswers boxes;
+        boxes.Push(IDNO);
+        {
+            DialogAnswers dialogs;
+            dialogs.Push(DialogAnswers::OpenFile, {1, source});
+            Command(ID_FILE_OPEN);
+        }
+        InsertImage("first.png");
+        InsertImage("last.png");
+        List().m_StubRowObjects = {0, 1, 2, -1};
+        List().m_StubMark = c.mark;
+        DialogAnswers dialogs;
+        dialogs.Push(DialogAnswers::OpenFile, {1, source});
+        Command(ID_FILE_INSERT_MAP_SET);
+        std::string names;
+        for (int i = 0; i < MapSet().GetObjectCount(); ++i)
+            names += (names.empty() ? "" : " ") + MapSet().GetObjectName(i);
+        EXPECT_EQ(c.names, names) << "mark " << c.mark;
+    }
+}
+
+TEST_F(DocumentCommandsTest, DeleteAndSelectionCommandsFollowTheTab)
+{
+    OpenMapSet();
+    InsertImage("a.png");
+    InsertImage("b.png");
+    List().m_StubSelection = {0};
+    window->m_CurrentTab = 1;
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(2, MapSet().GetObjectCount());
+    EXPECT_EQ(1u, window->m_RasterPreviewPage->m_Commands.size());
+    EXPECT_EQ(1u, window->m_VectorPreviewPage->m_Commands.size());
+
+    window->m_CurrentTab = 0;
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(1, MapSet().GetObjectCount());
+    EXPECT_EQ("b", MapSet().GetObjectName(0));
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(2, MapSet().GetObjectCount());
+    List().m_StubSelection = {0, 1};
+    const int paneUpdates = window->m_MapSetObjectsPage->m_PaneUpdates;
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(0, MapSet().GetObjectCount());
+    EXPECT_EQ(paneUpdates + 1, window->m_MapSetObjectsPage->m_PaneUpdates);
+
+    // Mission tab: Delete and Select All go to the Mission Data page; Cut
+    // goes there from any tab.
+    auto& commands = window->m_MissionDataPage->m_Commands;
+    commands.clear();
+    window->m_CurrentTab = 4;
+    Command(ID_EDIT_DELETE);
+    Command(ID_EDIT_SELECT_ALL);
+    window->m_CurrentTab = 0;
+    Command(ID_EDIT_CUT);
+    ASSERT_EQ(3u, commands.size());
+    EXPECT_EQ(WPARAM(ID_EDIT_DELETE), commands[0]);
+    EXPECT_EQ(WPARAM(ID_EDIT_SELECT_ALL), commands[1]);
+    EXPECT_EQ(WPARAM(ID_EDIT_CUT), commands[2]);
+}
+
+// ---- Mission data
+
+TEST_F(DocumentCommandsTest, MissionSavesInTheFormItWasLastSavedIn)
+{
+    NewSampleMission();
+    EXPECT_EQ("Mission.tsd", window->m_MissionName);
+    EXPECT_EQ(1, window->m_MissionOpen);
+    EXPECT_EQ(1, window->m_MissionUntitled);
+    EXPECT_EQ(4, window->m_CurrentTab);
+    EXPECT_EQ(1, window->m_MissionModified);
+    EXPECT_EQ(L"Quendel - [Mission.tsd*]", Title());
+    Shot("mission-modified");
+
+    const std::string csv = Path("plan.csv");
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE, csv, 2, dialogs);
+        ASSERT_EQ(1u, dialogs.GetShown().size());
+        EXPECT_EQ("Mission.tsd", dialogs.GetShown()[0].initialPath);
+        EXPECT_EQ(1, dialogs.GetShown()[0].filterIndex);
+    }
+    EXPECT_EQ(8, window->m_MissionFormat);
+    EXPECT_EQ("plan.csv", window->m_MissionName);
+    EXPECT_EQ(0, window->m_MissionModified);
+    EXPECT_EQ(0, window->m_MissionUntitled);
+
+    Mission().DeleteWaypoint(12);
+    Pump();
+    EXPECT_EQ(1, window->m_MissionModified);
+    {
+        DialogAnswers dialogs;
+        Command(ID_FILE_SAVE);
+        EXPECT_TRUE(dialogs.GetShown().empty());
+    }
+    ASSERT_EQ(0, window->m_MissionModified);
+    ValidationResponse response(1, "");
+    MissionDatabase read;
+    {
+        CSVUnarchiver reader(csv, response);
+        response.Merge(read.Import(reader));
+    }
+    EXPECT_TRUE(response.IsValid()) << response.GetMessages();
+    EXPECT_EQ(CsvText(Mission(), Path("scratch.csv")), CsvText(read, Path("scratch.csv")));
+
+    // Save As proposes the filter of the name's extension.
+    struct Case
+    {
+        const char* name;
+        int filter;
+    };
+    for (const Case& c : {Case{"PLAN.CSV", 2}, Case{"plan", 1}, Case{"plan.tsd", 1}}) {
+        window->m_MissionName = c.name;
+        DialogAnswers dialogs;
+        Command(ID_FILE_SAVE_AS);
+        ASSERT_EQ(1u, dialogs.GetShown().size());
+        EXPECT_EQ(c.filter, dialogs.GetShown()[0].filterIndex) << c.name;
+    }
+}
+
+TEST_F(DocumentCommandsTest, FailedOpenLeavesTheOpenMissionAsItWas)
+{
+    MissionDatabase sample;
+    BuildSampleMission(sample);
+    const std::string tsd = Path("good.tsd");
+    {
+        TSDArchiver writer(tsd);
+        sample.Export(writer);
+        ASSERT_EQ(1, writer.WriteFile());
+    }
+    std::string damaged = ReadAll(tsd);
+    damaged[damaged.size() / 2] ^= 0x20;
+    WriteAll(Path("damaged.tsd"), damaged);
+    WriteAll(Path("empty.tsd"), "");
+    std::string csv;
+    {
+        CSVArchiver writer(Path("x.csv"));
+        sample.Export(writer);
+        csv = writer.GetText();
+    }
+    // The first waypoint row's number made invalid.
+    const size_t row = csv.find('\n', csv.find('\n', csv.find("!Waypoint")) + 1) + 1;
+    WriteAll(Path("bad.csv"), csv.substr(0, row) + "x" + csv.substr(csv.find(',', row)));
+
+    struct Case
+    {
+        const char* file;
+        const wchar_t* caption;
+    };
+    const Case cases[] = {
+        {"bad.csv", L"Invalid Mission Data"},
+        {"empty.tsd", L"File Open Error"},
+        {"damaged.tsd", L"Corrupt File"},
+    };
+    NewSampleMission();
+    Mission().DeleteWaypoint(3);
+    Pump();
+    for (const Case& c : cases) {
+        BoxAnswers boxes;
+        boxes.Push(IDNO);
+        boxes.Push(IDOK);
+        DialogAnswers dialogs;
+        dialogs.Push(DialogAnswers::OpenFile, {1, Path(c.file)});
+        Command(ID_FILE_OPEN);
+        EXPECT_EQ(L"Save Changes," + std::wstring(c.caption), boxes.Captions()) << c.file;
+        if (c.caption[0] != L'I')
+            EXPECT_NE(std::wstring::npos, boxes.texts[1].find(Wide(Path(c.file)))) << c.file;
+        EXPECT_EQ(1, window->m_MissionOpen) << c.file;
+        EXPECT_EQ(1, window->m_MissionModified) << c.file;
+        EXPECT_EQ("Mission.tsd", window->m_MissionName) << c.file;
+        EXPECT_FALSE(Mission().IsWaypointInUse(3)) << c.file;
+        EXPECT_TRUE(Mission().IsWaypointInUse(4)) << c.file;
+    }
+
+    // A good file replaces it, loaded and not modified.
+    BoxAnswers boxes;
+    boxes.Push(IDNO);
+    DialogAnswers dialogs;
+    dialogs.Push(DialogAnswers::OpenFile, {1, tsd});
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(L"Save Changes", boxes.Captions());
+    EXPECT_TRUE(Mission() == sample);
+    EXPECT_EQ("good.tsd", window->m_MissionName);
+    EXPECT_EQ(0, window->m_MissionModified);
+    EXPECT_EQ(0, window->m_MissionUntitled);
+    EXPECT_EQ(4, window->m_MissionFormat);
+}
+
+TEST_F(DocumentCommandsTest, MergeAsksForEachExistingNumber)
+{
+    MissionDatabase sample;
+    BuildSampleMission(sample);
+    const std::string tsd = Path("sample.tsd");
+    {
+        TSDArchiver writer(tsd);
+        sample.Export(writer);
+        ASSERT_EQ(1, writer.WriteFile());
+    }
+    NewSampleMission();
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE, Path("open.tsd"), 1, dialogs);
+    }
+    ASSERT_EQ(0, window->m_MissionModified);
+    const std::string before = CsvText(Mission(), Path("scratch.csv"));
+
+    // No to every waypoint, then Cancel at the first route.
+    DialogAnswers dialogs;
+    dialogs.Push(DialogAnswers::OpenFile, {1, tsd});
+    for (int i = 0; i < 12; ++i)
+        dialogs.Push(IDD_MERGE_DATABASE, {IDNO});
+    dialogs.Push(IDD_MERGE_DATABASE, {IDCANCEL});
+    Command(ID_FILE_MERGE_MISSION_DATA);
+    EXPECT_EQ(14u, dialogs.GetShown().size());
+    EXPECT_EQ(0u, dialogs.Pending());
+    EXPECT_EQ(1, window->m_MissionModified);
+    EXPECT_EQ(before, CsvText(Mission(), Path("scratch.csv")));
+
+    // An unreadable merge file changes nothing.
+    BoxAnswers boxes;
+    DialogAnswers more;
+    more.Push(DialogAnswers::OpenFile, {1, Path("missing.tsd")});
+    Command(ID_FILE_MERGE_MISSION_DATA);
+    EXPECT_EQ(L"File Open Error", boxes.Captions());
+    EXPECT_EQ(before, CsvText(Mission(), Path("scratch.csv")));
+}
+
+TEST_F(DocumentCommandsTest, SaveAllWritesOnlyModifiedDocuments)
+{
+    NewSampleMission();
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE, Path("mission.tsd"), 1, dialogs);
+    }
+    const std::string missionBytes = ReadAll(Path("mission.tsd"));
+    DeleteFileA(Path("mission.tsd").c_str());
+    OpenMapSet();
+    window->m_MapSetUntitled = 1;
+    InsertImage("a.png");
+    DialogAnswers dialogs;
+    dialogs.Push(DialogAnswers::SaveFile, {1, Path("set.tsm"), 1});
+    Command(ID_FILE_SAVE_ALL);
+    EXPECT_EQ(1u, dialogs.GetShown().size());
+    EXPECT_FALSE(MapSet().IsModified());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("mission.tsd").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("set.tsm").c_str()));
+    EXPECT_FALSE(missionBytes.empty());
+}
+
+TEST_F(DocumentCommandsTest, NewMissionCancelledStillShowsTheMissionTab)
+{
+    NewSampleMission();
+    window->m_CurrentTab = 0;
+    BoxAnswers boxes;
+    boxes.Push(IDCANCEL);
+    DialogAnswers dialogs;
+    dialogs.Push(IDD_FILE_NEW, {IDC_NEW_MISSION_DATA});
+    Command(ID_FILE_NEW);
+    EXPECT_EQ(L"Save Changes", boxes.Captions());
+    EXPECT_EQ(4, window->m_CurrentTab);
+    EXPECT_EQ(1, window->m_MissionModified);
+    EXPECT_TRUE(Mission().IsWaypointInUse(1));
+}
+
+// Change events: one outside a bracket creates the document; the end of a
+// load or clear never marks it, the end of a merge does.
+TEST_F(DocumentCommandsTest, ChangeEventsCreateAndMarkTheMission)
+{
+    Mission().CreateWaypoint(7, 1);
+    Pump();
+    EXPECT_EQ(1, window->m_MissionOpen);
+    EXPECT_EQ("Mission.tsd", window->m_MissionName);
+    EXPECT_EQ(1, window->m_MissionModified);
+
+    window->m_MissionModified = 0;
+    Mission().SetState(DBEventLoadBegin);
+    Mission().SetState(DBEventLoadEnd);
+    Mission().SetState(DBEventClearBegin);
+    Mission().SetState(DBEventClearEnd);
+    EXPECT_EQ(0, window->m_MissionModified);
+    MissionDatabase empty;
+    window->MergeMissionDatabase(&empty);
+    EXPECT_EQ(1, window->m_MissionModified);
+}
+
+} // namespace
