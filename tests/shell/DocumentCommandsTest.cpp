@@ -107,6 +107,41 @@ std::string CsvText(const MissionDatabase& mission, const std::string& scratch)
     return writer.GetText();
 }
 
+// Records the WM_COMMAND wParams a window is sent, then lets it handle them.
+class CommandRecorder
+{
+public:
+    explicit CommandRecorder(HWND window) : m_Window(window)
+    {
+        s_Active = this;
+        m_Previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CommandRecorder::Procedure)));
+    }
+    ~CommandRecorder()
+    {
+        SetWindowLongPtrW(m_Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_Previous));
+        s_Active = nullptr;
+    }
+    CommandRecorder(const CommandRecorder&) = delete;
+    CommandRecorder& operator=(const CommandRecorder&) = delete;
+
+    std::vector<WPARAM> commands;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == WM_COMMAND)
+            s_Active->commands.push_back(wParam);
+        return CallWindowProcW(s_Active->m_Previous, window, msg, wParam, lParam);
+    }
+
+    static CommandRecorder* s_Active;
+    HWND m_Window;
+    WNDPROC m_Previous = nullptr;
+};
+
+CommandRecorder* CommandRecorder::s_Active = nullptr;
+
 bool IsCompressedFile(const std::string& path)
 {
     TSMFile file;
@@ -390,8 +425,8 @@ TEST_F(DocumentCommandsTest, DeleteAndSelectionCommandsFollowTheTab)
 
     // Mission tab: Delete and Select All go to the Mission Data page; Cut
     // goes there from any tab.
-    auto& commands = window->m_MissionDataPage->m_Commands;
-    commands.clear();
+    CommandRecorder page(*window->m_MissionDataPage);
+    const auto& commands = page.commands;
     window->m_CurrentTab = 4;
     Command(ID_EDIT_DELETE);
     Command(ID_EDIT_SELECT_ALL);
