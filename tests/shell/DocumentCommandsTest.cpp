@@ -663,3 +663,31 @@ TEST_F(DocumentCommandsTest, ChangeEventsCreateAndMarkTheMission)
 }
 
 } // namespace
+
+namespace {
+
+// A mission over the receiver's limits (a route without legs) opens with
+// message 30 and stays loaded.
+TEST_F(DocumentCommandsTest, LimitsExceededAfterOpenKeepTheData)
+{
+    MissionDatabase sample;
+    BuildSampleMission(sample);
+    sample.GetRouteDatabase()->CreateRoute(9, "EMPTY");
+    const std::string tsd = Path("limits.tsd");
+    {
+        TSDArchiver writer(tsd);
+        sample.Export(writer);
+        ASSERT_EQ(1, writer.WriteFile());
+    }
+    BoxAnswers boxes;
+    DialogAnswers dialogs;
+    dialogs.Push(DialogAnswers::OpenFile, {1, tsd});
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(L"Mission Data Limitations", boxes.Captions());
+    EXPECT_NE(std::wstring::npos, boxes.texts[0].find(L"\r\n")) << boxes.texts[0];
+    EXPECT_EQ(1, window->m_MissionOpen);
+    EXPECT_EQ("limits.tsd", window->m_MissionName);
+    EXPECT_TRUE(Mission() == sample);
+}
+
+} // namespace
