@@ -511,6 +511,12 @@ TEST_F(DocumentCommandsTest, FailedOpenLeavesTheOpenMissionAsItWas)
     damaged[damaged.size() / 2] ^= 0x20;
     WriteAll(Path("damaged.tsd"), damaged);
     WriteAll(Path("empty.tsd"), "");
+    {
+        TSDFileHeader header = {};
+        header.major = 2;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&header);
+        WriteAll(Path("newer.tsd"), MakeTsdFile(std::vector<unsigned char>(bytes, bytes + sizeof header)));
+    }
     std::string csv;
     {
         CSVArchiver writer(Path("x.csv"));
@@ -530,6 +536,7 @@ TEST_F(DocumentCommandsTest, FailedOpenLeavesTheOpenMissionAsItWas)
         {"bad.csv", L"Invalid Mission Data"},
         {"empty.tsd", L"File Open Error"},
         {"damaged.tsd", L"Corrupt File"},
+        {"newer.tsd", L"Unsupported version"},
     };
     NewSampleMission();
     Mission().DeleteWaypoint(3);
