@@ -1,13 +1,16 @@
-// Starts Quendel.exe and closes it as a user would: waits up to 30 s for the
-// main window of that process, posts it WM_CLOSE and waits up to 30 s for
-// the program to end. The exit code is Quendel's, or 90 when no window came
-// up, 91 when the program did not end.
+// Starts Quendel.exe and closes it as a user would: waits up to 5 minutes for
+// the main window of that process, posts it WM_CLOSE and waits up to 5 minutes
+// for the program to end (bounds, not pauses: under user-mode emulation a
+// Wine process takes minutes to start and to end). The exit code is
+// Quendel's, or 90 when no window came up, 91 when the program did not end.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
+
+const DWORD Bound = 300000;
 
 struct Search
 {
@@ -46,9 +49,9 @@ int wmain(int argc, wchar_t** argv)
         std::printf("cannot start %ls\n", argv[1]);
         return 2;
     }
-    WaitForInputIdle(process.hProcess, 30000);
+    WaitForInputIdle(process.hProcess, Bound);
     Search search = {process.dwProcessId, nullptr};
-    for (DWORD start = GetTickCount(); !search.window && GetTickCount() - start < 30000;) {
+    for (DWORD start = GetTickCount(); !search.window && GetTickCount() - start < Bound;) {
         EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&search));
         if (!search.window && WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
             break;
@@ -57,7 +60,7 @@ int wmain(int argc, wchar_t** argv)
     if (search.window) {
         PostMessageW(search.window, WM_CLOSE, 0, 0);
         result = 91;
-        if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(process.hProcess, Bound) == WAIT_OBJECT_0) {
             DWORD code = 1;
             GetExitCodeProcess(process.hProcess, &code);
             result = static_cast<int>(code);
