@@ -209,3 +209,4 @@
 #include "previews_ids.h"
 #include "shellui_ids.h"
 #include "missionedit_ids.h"
+#include "routes_ids.h"

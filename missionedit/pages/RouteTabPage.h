@@ -1,9 +1,163 @@
-// The "Routes" page of the Mission Data tab: an empty page until the route
-// grid is built.
+// The "Routes" page of the Mission Data tab: the mission's 15 route slots in
+// one grid, a column per route (number, name, alert radius, unit, SA flag,
+// then one leg per row), kept in step with the mission by observing it and
+// edited in place, with its own route and leg clipboards.
 #pragma once
 
-#include "shell/controls/StandInPage.h"
+#include "core/QuendelError.h"
+#include "mission/DBObservable.h"
+#include "resources/resource.h"
+#include "shell/controls/GridControl.h"
+#include "shell/controls/MissionComboboxControl.h"
+#include "shell/controls/TabPage.h"
 
-class RouteTabPage : public StandInPage
+#include <utility>
+#include <vector>
+
+class DistanceEditor;
+class EditControl;
+class MissionDatabase;
+class MissionMenu;
+class Route;
+
+enum RouteCellEditorKind
 {
+    RouteCellEditNone = 0,
+    RouteCellEditDistance = 1,
+    RouteCellEditText = 2,
+    RouteCellEditList = 3,
+};
+
+// One of the six fixed rows; every leg row is edited with a list.
+struct RouteGridRow
+{
+    const char* title;
+    int alignment; // the control's CellAlignment
+    int editor;    // RouteCellEditorKind
+    bool readOnly;
+};
+
+constexpr int RouteGridFixedRows = 6;
+extern const RouteGridRow RouteGridRowInfo[RouteGridFixedRows];
+
+class RouteTabPage : public TabPage, public DBObserver, public QuendelError, public MissionComboboxControl
+{
+public:
+    BEGIN_MSG_MAP(RouteTabPage)
+        COMMAND_ID_HANDLER(ID_EDIT_CUT, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_COPY, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_PASTE, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_DELETE, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_SELECT_ALL, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_DESELECT_ALL, OnEditCommand)
+        MESSAGE_HANDLER(WM_GRID_COLUMNSSELECTED, OnGridColumnsSelected)
+        MESSAGE_HANDLER(WM_GRID_CLICK, OnGridClick)
+        MESSAGE_HANDLER(WM_GRID_BEGINEDIT, OnGridBeginEdit)
+        MESSAGE_HANDLER(WM_GRID_ENDEDIT, OnGridEndEdit)
+        MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
+        MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColorStatic)
+        MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+        MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_PAINT, OnPaint)
+        CHAIN_MSG_MAP(TabPage)
+    END_MSG_MAP()
+
+    RouteTabPage() = default;
+    // Stops observing, releases the editors, then destroys the window.
+    ~RouteTabPage() override;
+    RouteTabPage(const RouteTabPage&) = delete;
+    RouteTabPage& operator=(const RouteTabPage&) = delete;
+
+    // The page, its grid and the in-place editor windows. 0 only when the
+    // page window cannot be made; a later failure is reported (error 15).
+    BOOL Create(HWND parent, const RECT& rect, int id);
+    // Then, when visible, the focus to the grid and the status texts.
+    BOOL Show(int nCmdShow) override;
+
+    void OnDatabaseChanged(DBObservable* sender, int event, unsigned number) override;
+
+    void InitGrid();
+    // The absent form of column n.
+    void ClearColumn(int n);
+    // The present form of column n, when route n exists.
+    void RefreshColumn(int n);
+    void RefreshAllColumns();
+    // The red mark of a route without legs, then the status texts.
+    void UpdateEmptyRouteMark(int n);
+    void UpdateStatusText();
+    void SetLiveUpdates(int live) { m_LiveUpdates = live; }
+
+    // Commands of the Edit menu and of the context menu.
+    void ExecuteEditCommand(UINT command);
+    void EnableEditCommands(MissionMenu* menu);
+    void ShowContextMenu(int x, int y);
+    bool CanPaste();
+    void Copy();
+    void Cut();
+    void Delete();
+    void Paste();
+    void SelectAll();
+    void DeselectAll();
+    void ReverseRoute();
+    void InsertLeg();
+    void ClearClipboard();
+
+    // Existing selected routes, ascending.
+    std::vector<int> GetSelectedRoutes();
+    // Selected leg indices of the current route, else the current cell's leg.
+    std::vector<int> GetSelectedLegs();
+
+    GridControl& GetGridControl() { return m_Grid; }
+    HWND GetCellEdit() const { return m_CellEdit; }
+    HWND GetCellCombo() const { return m_CellCombo; }
+    DistanceEditor* GetRadiusEditor() const { return m_RadiusEditor; }
+    int GetCurrentRoute() const { return m_CurrentRoute; }
+    const std::vector<std::pair<int, Route*>>& GetRouteClipboard() const { return m_RouteClipboard; }
+    const std::vector<unsigned>& GetLegClipboard() const { return m_LegClipboard; }
+
+protected:
+    LRESULT OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled);
+    LRESULT OnGridColumnsSelected(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnGridClick(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnGridBeginEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnGridEndEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+
+    bool CreateGrid();
+    void CreateCellWindows();
+    Route* GetRoute(int n);
+    void SetText(int row, int column, const char* text);
+    void SetText(int row, int column, const std::string& text) { SetText(row, column, text.c_str()); }
+    // Painting off while the page may switch it; the previous state.
+    VARIANT_BOOL FreezeGrid();
+    void ThawGrid(VARIANT_BOOL previous);
+
+    HWND BeginRadiusEdit();
+    HWND BeginNameEdit(int row);
+    HWND BeginComboEdit(GridEditInfo& info);
+    // What the edit did to the route: false when it was refused.
+    bool ApplyEdit(Route& route, const GridEditInfo& info, int kind);
+    void CopyRoutes();
+    void CopyLegs();
+    void DeleteRoutes();
+    void RemoveLegs();
+    void PasteRoutes();
+    void PasteLegs();
+
+    int m_RedrawAllowed = 1;
+    int m_LiveUpdates = 0;
+    GridControl m_Grid;
+    EditControl* m_NameEditor = nullptr;
+    DistanceEditor* m_RadiusEditor = nullptr;
+    HWND m_CellEdit = nullptr;
+    HWND m_CellCombo = nullptr;
+    int m_CurrentRoute = 0;
+    std::vector<std::pair<int, Route*>> m_RouteClipboard;
+    std::vector<unsigned> m_LegClipboard;
 };

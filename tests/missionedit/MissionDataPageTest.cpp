@@ -484,10 +484,8 @@ TEST_F(MissionDataPageTest, EditCommandsAndKeysReachOnlyTheCurrentInnerPage)
     page->SendMessage(WM_COMMAND, ID_FILE_SAVE); // not an Edit command: not forwarded
     EXPECT_EQ(spies[1].commands.size(), 6u);
 
-    // The key-down answer is the current page's.
-    page->GetRoutePage()->m_KeyResult = 7;
-    EXPECT_EQ(page->SendMessage(WM_KEYDOWN, VK_DELETE, 0), 7);
-    EXPECT_EQ(page->GetRoutePage()->m_Keys, std::vector<WPARAM>{VK_DELETE});
+    // Key-downs go to the current page only.
+    EXPECT_EQ(page->SendMessage(WM_KEYDOWN, VK_DELETE, 0), 0);
     EXPECT_TRUE(page->GetAlertPage()->m_Keys.empty());
 
     // Leaving the main tab and coming back keeps the inner tab.
@@ -503,6 +501,10 @@ TEST_F(MissionDataPageTest, EditCommandsAndKeysReachOnlyTheCurrentInnerPage)
     Shot("alerts-tab");
     page->SendMessage(WM_COMMAND, ID_EDIT_DELETE);
     EXPECT_EQ(spies[2].commands, std::vector<WORD>{ID_EDIT_DELETE});
+    // The key-down answer is the current page's.
+    page->GetAlertPage()->m_KeyResult = 7;
+    EXPECT_EQ(page->SendMessage(WM_KEYDOWN, VK_DELETE, 0), 7);
+    EXPECT_EQ(page->GetAlertPage()->m_Keys, std::vector<WPARAM>{VK_DELETE});
 
     page->ShowWaypointsPage();
     Pump();
