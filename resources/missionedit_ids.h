@@ -45,3 +45,7 @@
 // Status-bar texts of the waypoint page.
 #define IDS_WAYPOINTS_USED                         181
 #define IDS_MOVING_WAYPOINTS_USED                  182
+
+// What uses a waypoint, in the overwrite question.
+#define IDS_USED_IN_ROUTES                         187
+#define IDS_USED_IN_ALERTS                         188

@@ -1,4 +1,5 @@
 #include "missionedit/pages/WaypointTabPage.h"
+#include "missionedit/pages/WaitCursor.h"
 
 #include "core/Enumeration.h"
 #include "core/Preferences.h"
@@ -78,19 +79,6 @@ constexpr size_t MovingLimit = 5;
 
 const char* const NoValue = "--";
 
-// The wait cursor for the life of the object.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_Previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { ::SetCursor(m_Previous); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR m_Previous;
-};
-
 const std::string& Abbreviation(const Enumeration* constant)
 {
     static const std::string none;
@@ -169,6 +157,7 @@ WaypointTabPage::~WaypointTabPage()
         delete m_DistanceEditor;
         m_DistanceEditor = nullptr;
     }
+    DeleteRetiredEditors();
     delete m_PositionEditor;
     m_PositionEditor = nullptr;
     delete m_MagvarEditor;
@@ -692,6 +681,9 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
         [[fallthrough]];
     case DBEventLoadEnd:
     case DBEventMergeEnd:
+        // Confirmations of used waypoints belong to the mission they were given in.
+        if (event != DBEventMergeEnd)
+            std::fill(m_UsedConfirmed.begin(), m_UsedConfirmed.end(), 0);
         m_Grid.ClearSelection();
         m_RedrawAllowed = 1;
         m_Grid.SetRedraw(VARIANT_TRUE);

@@ -16,6 +16,8 @@
 #include <vector>
 
 class DistanceEditor;
+class FieldEditor;
+class MissionMenu;
 class EditControl;
 class MagVarEditor;
 class MissionDatabase;
@@ -51,6 +53,8 @@ struct WaypointGridGroup
 };
 
 constexpr int WaypointGridColumnCount = 27;
+// Posted to the page: deletes the editors of ended edits.
+const UINT WM_RELEASE_EDITORS = WM_APP + 61;
 constexpr int WaypointGridGroupCount = 9;
 extern const WaypointGridColumn WaypointGridColumns[WaypointGridColumnCount];
 extern const WaypointGridGroup WaypointGridGroups[WaypointGridGroupCount];
@@ -77,6 +81,19 @@ public:
         MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
         MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
+        COMMAND_ID_HANDLER(ID_EDIT_CUT, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_COPY, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_PASTE, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_DELETE, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_SELECT_ALL, OnEditCommand)
+        COMMAND_ID_HANDLER(ID_EDIT_DESELECT_ALL, OnEditCommand)
+        MESSAGE_HANDLER(WM_CONTEXTMENU, OnContextMenu)
+        MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
+        MESSAGE_HANDLER(WM_GRID_ROWSSELECTED, OnGridRowsSelected)
+        MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+        MESSAGE_HANDLER(WM_GRID_BEGINEDIT, OnGridBeginEditMessage)
+        MESSAGE_HANDLER(WM_GRID_ENDEDIT, OnGridEndEditMessage)
+        MESSAGE_HANDLER(WM_RELEASE_EDITORS, OnReleaseEditors)
         CHAIN_MSG_MAP(TabPage)
     END_MSG_MAP()
 
@@ -120,11 +137,65 @@ public:
     HWND GetCellDate() const { return m_CellDate; }
     HWND GetCellTime() const { return m_CellTime; }
 
+    // Edit commands on whole waypoints, with the page's own clipboard.
+    void ExecuteEditCommand(int command);
+    // Numbers 1..999, increasing, of the selected rows whose waypoint exists.
+    std::vector<unsigned> GetSelectedWaypointNumbers() const;
+    int ConfirmDelete();
+    void Cut();
+    void Copy();
+    void Paste();
+    void Delete();
+    void SelectAll();
+    void DeselectAll();
+    int CanPaste() const;
+    void EnableEditCommands(MissionMenu* menu) const;
+    void ShowContextMenu(int x, int y);
+    const std::vector<Waypoint>& GetWaypointClipboard() const { return m_WaypointClipboard; }
+
+    // In-place editing: the editor window for the cell, or none.
+    HWND OnGridBeginEdit(GridEditInfo* info);
+    // 0 accepts, -1 refuses (the editor stays).
+    int OnGridEndEdit(GridEditInfo* info);
+    HWND BeginTextEdit(GridEditInfo* info);
+    HWND BeginNumberEdit(GridEditInfo* info);
+    HWND BeginDistanceEdit(GridEditInfo* info);
+    HWND BeginPositionEdit(GridEditInfo* info);
+    HWND BeginMagvarEdit(GridEditInfo* info);
+    HWND BeginListEdit(GridEditInfo* info);
+    HWND BeginDateEdit(GridEditInfo* info);
+    HWND BeginTimeEdit(GridEditInfo* info);
+    int GetEditNumber() const { return m_EditNumber; }
+
 protected:
     LRESULT OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled);
+    LRESULT OnContextMenu(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnGridRowsSelected(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnGridBeginEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnGridEndEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnReleaseEditors(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+
+    // Deletes the selected waypoints (their routes and alerts with them).
+    void DeleteSelected();
+    // The smallest selected row's number, whether or not it exists; 0 for none.
+    int FirstSelectedNumber() const;
+    // Editors read at the end of an edit go once the grid has let them go.
+    void RetireEditor(FieldEditor* editor);
+    // A new number or distance editor showing value.
+    HWND OpenDistanceEditor(double minimum, double maximum, double defaultValue, const wchar_t* format, double value);
+    // The picker shows the last fix time of a moving waypoint, else no time.
+    void SetPickerTime(HWND picker);
+    // Stores list item i of the column; 1 when stored.
+    int StoreListItem(int column, int i);
+    // Stores the picker's half of the last fix time; 1 when stored.
+    int StorePickerTime(HWND picker, bool date);
+    void DeleteRetiredEditors();
 
     // Steps of Create after the page window; false when something could not be made.
     bool CreateGrid();
@@ -161,4 +232,5 @@ protected:
     std::vector<MovingWaypointEntry> m_MovingWaypoints;
     std::vector<Waypoint> m_WaypointClipboard;
     int m_ColumnWidths[WaypointGridColumnCount] = {};
+    std::vector<FieldEditor*> m_RetiredEditors;
 };
