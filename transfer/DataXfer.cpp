@@ -103,8 +103,9 @@ DataXfer::DataXfer(HINSTANCE instance, TessarySet* mapSet, const char* portName,
       ParentWaitCount(0), WaitCount(0), CancelEvent(nullptr), OwnSpeedMask(0), SpeedIndex(0),
       ReplyContentFlags(0), CheckPortStatus(1), Banks(8), DirMessages(0), ReplyFlags(0), SpeedBit(0),
       ObjectCount(0), TotalWords(0), TotalBlocks(0), MapsState(CONTENT_NONE), MissionState(CONTENT_NONE),
-      MapCipher(nullptr), MissionCipher(nullptr), m_Keyed(false)
+      MapCipher(nullptr), MissionCipher(nullptr), m_Keyed(false), m_LinkLive(false)
 {
+    InitializeCriticalSection(&m_SignalLock);
     std::memset(ParentWaitHandles, 0, sizeof(ParentWaitHandles));
     std::memset(WaitHandles, 0, sizeof(WaitHandles));
     std::memset(MegabytesPerBank, 0, sizeof(MegabytesPerBank));
@@ -129,6 +130,7 @@ DataXfer::~DataXfer()
     delete MissionCipher;
     if (CancelEvent)
         CloseHandle(CancelEvent);
+    DeleteCriticalSection(&m_SignalLock);
 }
 
 bool DataXfer::HasKeys() const
@@ -420,10 +422,19 @@ void DataXfer::TakeWaitHandles()
 
 void DataXfer::SignalCancel()
 {
+    EnterCriticalSection(&m_SignalLock);
     if (CancelEvent)
         SetEvent(CancelEvent);
-    if (ParentWaitHandles[PARENT_EXIT_EVENT])
+    if (m_LinkLive && ParentWaitHandles[PARENT_EXIT_EVENT])
         SetEvent(ParentWaitHandles[PARENT_EXIT_EVENT]);
+    LeaveCriticalSection(&m_SignalLock);
+}
+
+void DataXfer::SetLinkLive(bool live)
+{
+    EnterCriticalSection(&m_SignalLock);
+    m_LinkLive = live;
+    LeaveCriticalSection(&m_SignalLock);
 }
 
 void DataXfer::RunWorker(HWND dialog, WPARAM wParam, const char* nameSuffix, const char* mappingName,
@@ -452,9 +463,11 @@ void DataXfer::RunWorker(HWND dialog, WPARAM wParam, const char* nameSuffix, con
         return;
     }
     TakeWaitHandles();
+    SetLinkLive(true);
     if (!StartHelper(Link)) {
         ReportError(dialog, QuendelError::MissingApplication);
         PostMessageW(dialog, WM_XFER_ABORTED, wParam, 0);
+        SetLinkLive(false);
         CloseInterface(Link);
         return;
     }
@@ -465,6 +478,7 @@ void DataXfer::RunWorker(HWND dialog, WPARAM wParam, const char* nameSuffix, con
                               : 0;
     PostMessageW(dialog, message, wParam, states);
     StopHelper(Link);
+    SetLinkLive(false);
     CloseInterface(Link);
     std::memset(ParentWaitHandles, 0, sizeof(ParentWaitHandles));
     std::memset(WaitHandles, 0, sizeof(WaitHandles));

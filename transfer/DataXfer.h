@@ -160,5 +160,10 @@ private:
     XferResult WaitOnce(bool checkPort);
     Cipher* CipherOf(int cipher) const;
     bool Transform(void* buffer, unsigned bytes, int cipher, bool encrypt);
+    void SetLinkLive(bool live);
     bool m_Keyed;
+    // Guards the link's exit event against a cancel that comes while the
+    // run is closing its link.
+    CRITICAL_SECTION m_SignalLock;
+    bool m_LinkLive;
 };

@@ -772,8 +772,9 @@ bool MessageReceiver::TakeFromPc(const ReceivedFrame& frame)
     std::vector<uint16_t> body;
     switch (id) {
     case ID_RESET: {
-        Answer(frame, reject);
+        // The answer already goes at the rate every run starts with.
         StartRun();
+        Answer(frame, reject);
         return (frame.Kind == DISCONNECT && frame.Data.empty()) || Fail("reset is not a header-only DISCONNECT");
     }
     case ID_QUERY: {
@@ -969,8 +970,8 @@ bool MessageReceiver::SendToPc(const ReceivedFrame& frame)
     const bool reject = id == GetMessageFaults().RejectId;
     switch (id) {
     case ID_RESET:
-        Answer(frame, reject);
         StartRun();
+        Answer(frame, reject);
         return (frame.Kind == DISCONNECT && frame.Data.empty()) || Fail("reset is not a header-only DISCONNECT");
     case ID_RECEIVE_REQUEST: {
         static const uint16_t expected[10] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 2};
