@@ -15,4 +15,20 @@
 #define IDC_XFER_QUIT                              377
 
 #define IDS_DATA_PROCESSING                        5102
+#define IDS_XFER_QUERYING                          5103
+#define IDS_XFER_STARTING                          5104
 #define IDS_XFER_IN_PROGRESS                       5105
+#define IDS_XFER_COMPLETE                          5106
+#define IDS_XFER_ABORTED                           5107
+#define IDS_XFER_FAILED                            5108
+#define IDS_XFER_CHECK_CABLE                       5109
+#define IDS_XFER_RECEIVER_INCOMPATIBLE             5110
+#define IDS_XFER_IDLE                              5112
+#define IDS_XFER_PORT_UNAVAILABLE                  5113
+#define IDS_XFER_ABORTING                          5114
+#define IDS_XFER_ERROR                             5115
+#define IDS_XFER_MAPS_COMPLETE                     5116
+#define IDS_XFER_MISSION_COMPLETE                  5117
+#define IDS_XFER_MISSION_INCOMPATIBLE              5118
+#define IDS_XFER_MAPS_INCOMPATIBLE                 5119
+#define IDS_XFER_WITH_QUENDEL                      5120

@@ -418,6 +418,7 @@ void DataXfer::TakeWaitHandles()
     WaitCount = GetWaitHandles(Link, WaitHandles, XFER_WAIT_HANDLES, 1) == LINK_HANDLE_COUNT ? LINK_HANDLE_COUNT : 0;
     if (WaitCount)
         WaitHandles[WaitCount++] = CancelEvent;
+    SetLinkLive(ParentWaitCount > 0);
 }
 
 void DataXfer::SignalCancel()
@@ -463,7 +464,6 @@ void DataXfer::RunWorker(HWND dialog, WPARAM wParam, const char* nameSuffix, con
         return;
     }
     TakeWaitHandles();
-    SetLinkLive(true);
     if (!StartHelper(Link)) {
         ReportError(dialog, QuendelError::MissingApplication);
         PostMessageW(dialog, WM_XFER_ABORTED, wParam, 0);

@@ -7,9 +7,9 @@
 # QUENDEL_TEST_SIM_PORT, the simulator's control name in QUENDEL_TEST_SIM
 # (the first pair), and every pair in QUENDEL_TEST_PORTS,
 # QUENDEL_TEST_SIM_PORTS and QUENDEL_TEST_SIMS (comma-separated).
-# --own-prefix: the program runs in a copy of the booted prefix kept beside
-# it, which holds only the program's ends; the simulators stay in the
-# build's prefix, so a scan of the ports finds the program's ends alone.
+# --own-prefix: the program and its simulators run in a copy of the booted
+# prefix kept beside the program, which holds only the ends of these pairs
+# (a scan of the ports meets no other test's ports).
 # Output is shown when the program has ended.
 set -u
 build=$(cd "$1" && pwd); shift
@@ -31,7 +31,7 @@ cleanup() {
   for p in "${sim_pids[@]}"; do { kill -9 "$p" && wait "$p"; } 2>/dev/null; done
   for p in "${socat_pids[@]}"; do { kill "$p" && wait "$p"; } 2>/dev/null; done
   for n in "${ports[@]}"; do rm -f "$program_prefix/dosdevices/com$n"; done
-  for n in "${sims[@]}"; do rm -f "$prefix/dosdevices/com$n"; done
+  for n in "${sims[@]}"; do rm -f "$program_prefix/dosdevices/com$n"; done
   [ -n "$own" ] && WINEPREFIX=$program_prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -54,9 +54,9 @@ for i in "${!ports[@]}"; do
   [ -e "$work/a$i" ] || { echo "socat made no pseudo-terminals"; cat "$work/socat$i.log"; exit 1; }
   # Wine finds a COM port through its dosdevices link.
   ln -sfn "$(readlink "$work/a$i")" "$program_prefix/dosdevices/com${ports[$i]}"
-  ln -sfn "$(readlink "$work/b$i")" "$prefix/dosdevices/com${sims[$i]}"
+  ln -sfn "$(readlink "$work/b$i")" "$program_prefix/dosdevices/com${sims[$i]}"
   control=sim$$_$i
-  "$run" "$build/peers/receiver/ReceiverSim.exe" "COM${sims[$i]}" "$baud" "$control" </dev/null >"$work/sim$i.log" 2>&1 &
+  WINEPREFIX=$program_prefix "$run" "$build/peers/receiver/ReceiverSim.exe" "COM${sims[$i]}" "$baud" "$control" </dev/null >"$work/sim$i.log" 2>&1 &
   sim_pids+=($!)
   port_list+="${port_list:+,}COM${ports[$i]}"; sim_list+="${sim_list:+,}COM${sims[$i]}"
   control_list+="${control_list:+,}$control"

@@ -23,6 +23,7 @@
 #include "shell/QuendelToolBar.h"
 #include "shell/controls/StandInPage.h"
 #include "shell/controls/TabControl.h"
+#include "tests/mapset/document/MapSetTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 #include "views/mapset/MSOTabPage.h"
@@ -595,3 +596,75 @@ TEST_F(MainWindowTest, CloseEndsTheLoopWithZeroAndReleasesTheDocuments)
 }
 
 } // namespace
+
+// The Send and COM Port Setup commands. A dialog that opens is recorded and
+// closed by its own way out (Quit, Cancel) as soon as it is active.
+class TransferDialogCloser {
+public:
+    TransferDialogCloser()
+    {
+        s_Self = this;
+        m_Hook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~TransferDialogCloser()
+    {
+        UnhookWindowsHookEx(m_Hook);
+        s_Self = nullptr;
+    }
+    std::vector<std::wstring> Opened;
+    std::vector<BOOL> OwnerEnabled;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE && s_Self) {
+            HWND dialog = reinterpret_cast<HWND>(wParam);
+            wchar_t caption[64] = {};
+            GetWindowTextW(dialog, caption, 64);
+            const std::wstring text = caption;
+            if (text == L"Data Transfer" || text == L"COM Port Settings") {
+                s_Self->Opened.push_back(text);
+                s_Self->OwnerEnabled.push_back(IsWindowEnabled(GetWindow(dialog, GW_OWNER)));
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(text == L"Data Transfer" ? IDC_SEND_QUIT : IDCANCEL, BN_CLICKED),
+                             0);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static TransferDialogCloser* s_Self;
+    HHOOK m_Hook;
+};
+TransferDialogCloser* TransferDialogCloser::s_Self = nullptr;
+
+TEST_F(MainWindowTest, SendOpensTheDialogOnlyWithinTheLimits)
+{
+    MessageBoxCapture boxes(IDOK);
+    TessarySet* set = OpenMapSet();
+    ASSERT_TRUE(AddRecord(*set, MakeRasterRecord(24, 20, 5, "ONE")));
+    ASSERT_TRUE(AddRecord(*set, MakeRasterRecord(24, 20, 6, "TWO")));
+    ASSERT_TRUE(set->SetMemoryModel(2, 16, 1));
+    TransferDialogCloser closer;
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SEND, 0), 0);
+    Pump();
+    EXPECT_TRUE(closer.Opened.empty());
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_NE(boxes.GetLast().caption.find(L"Object Count Exceeded"), std::wstring::npos);
+
+    // Within the limits the dialog runs modal over a disabled main window.
+    ASSERT_TRUE(set->SetMemoryModel(2, 16, 100));
+    boxes.Clear();
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SEND, 0), 0);
+    Pump();
+    EXPECT_EQ(closer.Opened, std::vector<std::wstring>{L"Data Transfer"});
+    ASSERT_EQ(closer.OwnerEnabled.size(), 1u);
+    EXPECT_FALSE(closer.OwnerEnabled[0]);
+    EXPECT_TRUE(window->IsWindowEnabled());
+    EXPECT_TRUE(boxes.GetShown().empty());
+
+    // COM Port Setup cancelled stores nothing.
+    SetComPrefs({L"COM1", 38400, 2});
+    EXPECT_EQ(window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_COM_PORT_SETUP, 0), 0), IDCANCEL);
+    EXPECT_EQ(closer.Opened.back(), L"COM Port Settings");
+    EXPECT_EQ(GetComBaudRate(), 38400);
+    EXPECT_EQ(GetComParity(), 2);
+}
