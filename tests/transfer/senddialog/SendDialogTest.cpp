@@ -105,8 +105,9 @@ protected:
         ASSERT_EQ(Sim(i, "faults flip=0 drop=0 loseack=0 delayack=0 ackjitter=0"), "ok");
         ASSERT_EQ(Sim(i, "silent 0"), "ok");
         ASSERT_EQ(Sim(i, "profile speed=0x0F flags=auto accept=0x4001 objects=auto banks=2 mb=16"), "ok");
-        if (!settings.empty())
+        if (!settings.empty()) {
             ASSERT_EQ(Sim(i, settings), "ok") << settings;
+        }
         ASSERT_EQ(Sim(i, "play send"), "ok");
     }
     void Open()
