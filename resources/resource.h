@@ -7,6 +7,7 @@
 #include "controls_ids.h"
 #include "datatransfer_ids.h"
 #include "send_ids.h"
+#include "detaildlg_ids.h"
 
 // Numbered messages: 1000 + message number.
 #define IDS_MSG_SAVE_CHANGES                       1001

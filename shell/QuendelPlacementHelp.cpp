@@ -3,7 +3,7 @@
 
 #include "core/Preferences.h"
 #include "shell/dialogs/AboutDlg.h"
-#include "shell/dialogs/DialogSeam.h"
+#include "framework/DialogSeam.h"
 
 #include <htmlhelp.h>
 

@@ -52,6 +52,84 @@ bool IsNavigationKey(WPARAM key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
 } // namespace
 
+// ---- Shared by the grid hosts
+
+int LayoutGridCaption(CWindow& caption, int width)
+{
+    wchar_t text[501] = {};
+    caption.GetWindowText(text, 501);
+    // Measured over the width the text gets inside the caption's frame.
+    RECT frame = {0, 0, 0, 0};
+    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(caption.GetStyle()), FALSE,
+                         static_cast<DWORD>(caption.GetExStyle()));
+    RECT measure = {0, 0, std::max(0, width - static_cast<int>(frame.right - frame.left)), 0};
+    HDC dc = caption.GetDC();
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(caption.SendMessage(WM_GETFONT)));
+    ::DrawTextW(dc, text, -1, &measure, DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);
+    ::SelectObject(dc, old);
+    caption.ReleaseDC(dc);
+    int height = (measure.bottom - measure.top) + 2 * ::GetSystemMetrics(SM_CYDLGFRAME);
+    caption.MoveWindow(0, 0, width, height, FALSE);
+    return height;
+}
+
+LRESULT GridCaptionColor(IMSFlexGrid* grid, HDC dc, HBRUSH& brush, COLORREF& brushColor)
+{
+    OLE_COLOR fore = 0;
+    grid->get_ForeColorFixed(&fore);
+    ::SetTextColor(dc, ToColorRef(fore));
+    ::SetBkMode(dc, TRANSPARENT);
+    COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    if (brush) {
+        // The fixed cells follow a change of the system colours.
+        if (face != brushColor)
+            grid->put_BackColorFixed(face);
+        ::DeleteObject(brush);
+    }
+    brush = ::CreateSolidBrush(face);
+    brushColor = face;
+    return reinterpret_cast<LRESULT>(brush);
+}
+
+void ScrollGridByWheel(IMSFlexGrid* grid, HWND control, WPARAM wParam, LPARAM lParam)
+{
+    int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+    if (notches == 0 || !control || !grid)
+        return;
+    long left = 0;
+    grid->get_LeftCol(&left); // brings the control's scroll bars up to date
+    WPARAM direction = notches < 0 ? SB_LINEDOWN : SB_LINEUP;
+    UINT message = WM_VSCROLL;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (::GetScrollInfo(control, SB_HORZ, &info) && info.nMax != info.nMin) {
+        // Over the horizontal bar: the strip between the client area's bottom and the window's.
+        POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        RECT window, client;
+        ::GetWindowRect(control, &window);
+        ::GetClientRect(control, &client);
+        POINT clientBottom = {0, client.bottom};
+        ::ClientToScreen(control, &clientBottom);
+        if (point.x >= window.left && point.x < window.right && point.y >= clientBottom.y &&
+            point.y < window.bottom)
+            message = WM_HSCROLL;
+    }
+    for (int i = std::abs(notches); i > 0; --i)
+        ::PostMessageW(control, message, direction, 0);
+}
+
+HFONT GridFontOf(IMSFlexGrid* grid)
+{
+    CComPtr<IFontDisp> dispatch;
+    CComPtr<IFont> font;
+    HFONT handle = nullptr;
+    if (grid && SUCCEEDED(grid->get_Font(&dispatch)) && dispatch &&
+        SUCCEEDED(dispatch->QueryInterface(IID_IFont, reinterpret_cast<void**>(&font))))
+        font->get_hFont(&handle);
+    return handle;
+}
+
 void GridEditInfo::Clear()
 {
     ::SysFreeString(m_Text);
@@ -127,22 +205,8 @@ LRESULT GridControl::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)
         return 0;
     VARIANT_BOOL previous = SetRedraw(VARIANT_FALSE);
     int captionHeight = 0;
-    if (m_Caption.m_hWnd) {
-        wchar_t text[501] = {};
-        m_Caption.GetWindowText(text, 501);
-        // Measured over the width the text gets inside the caption's frame.
-        RECT frame = {0, 0, 0, 0};
-        ::AdjustWindowRectEx(&frame, static_cast<DWORD>(m_Caption.GetStyle()), FALSE,
-                             static_cast<DWORD>(m_Caption.GetExStyle()));
-        RECT measure = {0, 0, std::max(0, width - static_cast<int>(frame.right - frame.left)), 0};
-        HDC dc = m_Caption.GetDC();
-        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(m_Caption.SendMessage(WM_GETFONT)));
-        ::DrawTextW(dc, text, -1, &measure, DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);
-        ::SelectObject(dc, old);
-        m_Caption.ReleaseDC(dc);
-        captionHeight = (measure.bottom - measure.top) + 2 * ::GetSystemMetrics(SM_CYDLGFRAME);
-        m_Caption.MoveWindow(0, 0, width, captionHeight, FALSE);
-    }
+    if (m_Caption.m_hWnd)
+        captionHeight = LayoutGridCaption(m_Caption, width);
     HWND control = GetGridWindow();
     ::SetParent(control, m_hWnd);
     ::MoveWindow(control, 0, captionHeight, width, std::max(0, height - captionHeight), TRUE);
@@ -168,50 +232,12 @@ LRESULT GridControl::OnCtlColorStatic(UINT, WPARAM wParam, LPARAM lParam, BOOL& 
         handled = FALSE;
         return 0;
     }
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    OLE_COLOR fore = 0;
-    m_Grid->get_ForeColorFixed(&fore);
-    ::SetTextColor(dc, ToColorRef(fore));
-    ::SetBkMode(dc, TRANSPARENT);
-    COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    if (m_CaptionBrush) {
-        // The fixed cells follow a change of the system colours.
-        if (face != m_CaptionBrushColor)
-            m_Grid->put_BackColorFixed(face);
-        ::DeleteObject(m_CaptionBrush);
-    }
-    m_CaptionBrush = ::CreateSolidBrush(face);
-    m_CaptionBrushColor = face;
-    return reinterpret_cast<LRESULT>(m_CaptionBrush);
+    return GridCaptionColor(m_Grid, reinterpret_cast<HDC>(wParam), m_CaptionBrush, m_CaptionBrushColor);
 }
 
 LRESULT GridControl::OnMouseWheel(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-    HWND control = GetGridWindow();
-    if (notches == 0 || !control || !m_Grid)
-        return 0;
-    long left = 0;
-    m_Grid->get_LeftCol(&left); // brings the control's scroll bars up to date
-    WPARAM direction = notches < 0 ? SB_LINEDOWN : SB_LINEUP;
-    UINT message = WM_VSCROLL;
-    SCROLLINFO info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    if (::GetScrollInfo(control, SB_HORZ, &info) && info.nMax != info.nMin) {
-        // Over the horizontal bar: the strip between the client area's bottom and the window's.
-        POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        RECT window, client;
-        ::GetWindowRect(control, &window);
-        ::GetClientRect(control, &client);
-        POINT clientBottom = {0, client.bottom};
-        ::ClientToScreen(control, &clientBottom);
-        if (point.x >= window.left && point.x < window.right && point.y >= clientBottom.y &&
-            point.y < window.bottom)
-            message = WM_HSCROLL;
-    }
-    for (int i = std::abs(notches); i > 0; --i)
-        ::PostMessageW(control, message, direction, 0);
+    ScrollGridByWheel(m_Grid, GetGridWindow(), wParam, lParam);
     return 0;
 }
 
@@ -881,13 +907,7 @@ HWND GridControl::GetGridWindow()
 
 HFONT GridControl::GetFont()
 {
-    CComPtr<IFontDisp> dispatch;
-    CComPtr<IFont> font;
-    HFONT handle = nullptr;
-    if (m_Grid && SUCCEEDED(m_Grid->get_Font(&dispatch)) && dispatch &&
-        SUCCEEDED(dispatch->QueryInterface(IID_IFont, reinterpret_cast<void**>(&font))))
-        font->get_hFont(&handle);
-    return handle;
+    return GridFontOf(m_Grid);
 }
 
 int GridControl::TwipsPerPixelX()

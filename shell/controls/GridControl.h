@@ -58,6 +58,14 @@ struct GridCellState {
     COLORREF ForeColor = kGridOwnColor;
 };
 
+// Shared by the grid hosts: lays the caption out over width and returns its
+// height; the caption's WM_CTLCOLORSTATIC answer (the brush is kept by the
+// caller); wheel scrolling of the control; the control's font.
+int LayoutGridCaption(CWindow& caption, int width);
+LRESULT GridCaptionColor(IMSFlexGrid* grid, HDC dc, HBRUSH& brush, COLORREF& brushColor);
+void ScrollGridByWheel(IMSFlexGrid* grid, HWND control, WPARAM wParam, LPARAM lParam);
+HFONT GridFontOf(IMSFlexGrid* grid);
+
 class GridControl : public CWindowImpl<GridControl>, public FlexGridEventSink {
 public:
     enum { IDC_GRID_CAPTION = 164, IDC_GRID_HOST = 213 };

@@ -3,7 +3,7 @@
 #include "core/QuendelError.h"
 #include "framework/Module.h"
 #include "resources/resource.h"
-#include "shell/dialogs/DialogSeam.h"
+#include "framework/DialogSeam.h"
 
 #include <cderr.h>
 #include <commdlg.h>
@@ -57,50 +57,10 @@ bool SameText(const std::string& a, const char* b)
     return b && lstrcmpiA(a.c_str(), b) == 0;
 }
 
-// The extension of the path's file name; empty when it has none.
-std::string FileNameExtension(const std::string& path)
-{
-    size_t name = path.find_last_of("\\/");
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (name != std::string::npos && dot < name))
-        return std::string();
-    return path.substr(dot + 1);
-}
-
 // Runs the dialog, or answers it from the seam; keeps the extended error.
 BOOL RunFileDialog(OPENFILENAMEA& ofn, bool save)
 {
-    DialogAnswers* answers = DialogAnswers::Active();
-    if (!answers) {
-        BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-        g_LastError = chosen ? 0 : CommDlgExtendedError();
-        // Not every implementation of the dialog reports a different
-        // extension; the name itself tells.
-        if (chosen && !SameText(FileNameExtension(ofn.lpstrFile), ofn.lpstrDefExt))
-            ofn.Flags |= OFN_EXTENSIONDIFFERENT;
-        return chosen;
-    }
-    DialogAnswers::Shown shown;
-    shown.dialog = save ? DialogAnswers::SaveFile : DialogAnswers::OpenFile;
-    shown.owner = ofn.hwndOwner;
-    shown.structSize = ofn.lStructSize;
-    shown.title = ofn.lpstrTitle ? ofn.lpstrTitle : "";
-    shown.filters.assign(ofn.lpstrFilter, FilterLength(ofn.lpstrFilter) - 1);
-    shown.filterIndex = static_cast<int>(ofn.nFilterIndex);
-    shown.defaultExtension = ofn.lpstrDefExt ? ofn.lpstrDefExt : "";
-    shown.initialPath = ofn.lpstrFile;
-    shown.flags = ofn.Flags;
-    DialogAnswers::Answer answer = answers->Take(shown);
-    if (!answer.result || answer.path.size() >= ofn.nMaxFile) {
-        g_LastError = answer.result ? FNERR_BUFFERTOOSMALL : answer.error;
-        return FALSE;
-    }
-    g_LastError = 0;
-    lstrcpynA(ofn.lpstrFile, answer.path.c_str(), static_cast<int>(ofn.nMaxFile));
-    ofn.nFilterIndex = static_cast<DWORD>(answer.filterIndex);
-    if (!SameText(FileNameExtension(answer.path), ofn.lpstrDefExt))
-        ofn.Flags |= OFN_EXTENSIONDIFFERENT;
-    return TRUE;
+    return RunCommonFileDialog(ofn, save, &g_LastError);
 }
 
 OPENFILENAMEA MakeDialogStructure(HWND owner, const char* filters, char* file, const char* title,

@@ -20,7 +20,7 @@
 #include "mission/MissionDatabase.h"
 #include "resources/resource.h"
 #include "shell/dialogs/AboutDlg.h"
-#include "shell/dialogs/DialogSeam.h"
+#include "framework/DialogSeam.h"
 #include "shell/dialogs/FileDialogs.h"
 #include "shell/dialogs/FileNewDlg.h"
 #include "shell/dialogs/FilePropertiesDlg.h"

@@ -24,7 +24,7 @@
 #include "shell/QuendelStatusBar.h"
 #include "shell/QuendelToolBar.h"
 #include "shell/controls/TabControl.h"
-#include "shell/dialogs/DialogSeam.h"
+#include "framework/DialogSeam.h"
 #include "tests/mapset/document/MapSetTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"

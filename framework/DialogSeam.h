@@ -18,6 +18,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include <deque>
 #include <string>
@@ -102,3 +103,8 @@ INT_PTR RunModalDialog(Dialog& dialog, HWND parent)
     }
     return dialog.DoModal(parent);
 }
+
+// GetOpenFileNameA or GetSaveFileNameA, or the seam's answer; the extended
+// error (0 when cancelled or chosen) goes to extendedError. OFN_EXTENSIONDIFFERENT
+// is set from the chosen name's extension.
+BOOL RunCommonFileDialog(OPENFILENAMEA& ofn, bool save, DWORD* extendedError);
