@@ -570,6 +570,8 @@ void DetailSettingsDialog::FillSchemeRows()
     const int schemes = m_Settings->GetSchemeCount();
     const bool full = schemes >= DetailSettings::MaxAddedSchemes;
     grid->put_Rows(full ? schemes + 1 : schemes + 2);
+    // Emptying down to the header row took the fixed row away.
+    grid->put_FixedRows(1);
     m_SchemeNumbers.assign(static_cast<size_t>(schemes), std::string());
     for (int i = 0; i < schemes; ++i) {
         DisplayRangeScheme* scheme = m_Settings->GetScheme(i);
@@ -598,6 +600,7 @@ void DetailSettingsDialog::FillFeatureRows()
     m_FeatureGrid.FillEditorList(m_SchemeNumbers);
     const int features = m_Settings->GetFeatureCount();
     grid->put_Rows(features + 1);
+    grid->put_FixedRows(1);
     static const char* const types[] = {"Area", "Line", "Point"};
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     for (int f = features - 1; f >= 0; --f) {
@@ -1050,8 +1053,10 @@ LRESULT DetailSettingsDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT DetailSettingsDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    // Recolouring here re-enters painting through the grid; the check runs
-    // on WM_SYSCOLORCHANGE instead.
+    PAINTSTRUCT paint;
+    ::BeginPaint(m_hWnd, &paint);
+    RecolourNotApplicableCells();
+    ::EndPaint(m_hWnd, &paint);
     return 0;
 }
 

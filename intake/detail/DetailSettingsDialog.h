@@ -45,7 +45,7 @@ public:
         COMMAND_HANDLER(IDC_DETAIL_RESTORE_DEFAULTS, BN_CLICKED, OnRestoreDefaults)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
-        MESSAGE_HANDLER(WM_SYSCOLORCHANGE, OnSysColorChange)
+        MESSAGE_HANDLER(WM_PAINT, OnPaint)
     END_MSG_MAP()
 
     DetailSettings* m_Settings = nullptr;
@@ -89,12 +89,6 @@ public:
     LRESULT OnInitDialog(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnDestroy(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnSysColorChange(UINT, WPARAM, LPARAM, BOOL& handled)
-    {
-        RecolourNotApplicableCells();
-        handled = FALSE;
-        return 0;
-    }
 
 private:
     bool CreateChildren();

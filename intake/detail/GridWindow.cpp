@@ -77,6 +77,9 @@ LRESULT GridWindow::OnCreate(UINT, WPARAM, LPARAM lParam, BOOL&)
 
 LRESULT GridWindow::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
+    // The control's window goes first: it still reaches its object while it is destroyed.
+    if (HWND control = GetGridWindow())
+        ::DestroyWindow(control);
     ReleaseControl();
     handled = FALSE;
     return 0;

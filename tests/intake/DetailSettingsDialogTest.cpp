@@ -1,0 +1,381 @@
+// The Detail Settings dialog on real windows: the built-in settings filled
+// into both grids, edits through the in-cell lists, new and deleted schemes,
+// the file commands and the kept layout. Message boxes and file dialogs are
+// answered through their seams.
+#include "intake/detail/DetailSettingsDialog.h"
+
+#include "core/MessageBoxSeam.h"
+#include "framework/DialogSeam.h"
+#include "mapset/detail/DetailSettings.h"
+#include "tests/mapset/detail/DetailTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Text(IMSFlexGrid* grid, long row, long column)
+{
+    CComBSTR text;
+    grid->get_TextMatrix(row, column, &text);
+    std::wstring wide = text.m_str ? text.m_str : L"";
+    return std::string(wide.begin(), wide.end());
+}
+
+std::string BoxText(HWND dialog)
+{
+    char text[600] = {};
+    GetDlgItemTextA(dialog, IDC_DETAIL_FILE_NAME, text, sizeof text);
+    return text;
+}
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+int Count(const MessageBoxCapture& boxes, const wchar_t* caption)
+{
+    int count = 0;
+    for (const auto& shown : boxes.GetShown())
+        count += shown.caption == caption;
+    return count;
+}
+
+class DetailDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.RestoreDefaults());
+        m_owner = CreateWindowExW(0, L"STATIC", L"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(m_owner);
+        Open();
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        DestroyWindow(m_owner);
+        Pump();
+    }
+
+    void Open(const DetailSettingsLayout* layout = nullptr)
+    {
+        m_dialog.reset(new DetailSettingsDialog);
+        m_dialog->m_Settings = &m_settings;
+        ASSERT_TRUE(m_dialog->Create(m_owner));
+        if (layout)
+            m_dialog->RestoreLayout(*layout);
+        m_dialog->ShowWindow(SW_SHOW);
+        Pump();
+    }
+
+    HWND Dialog() { return m_dialog->m_hWnd; }
+    CComPtr<IMSFlexGrid> Scheme() { return m_dialog->GetSchemeGrid().GetGrid(); }
+    CComPtr<IMSFlexGrid> Feature() { return m_dialog->GetFeatureGrid().GetGrid(); }
+
+    // Opens a cell's list with Enter and picks a choice in it.
+    void Choose(GridWindow& grid, long row, long column, const char* choice)
+    {
+        CComPtr<IMSFlexGrid> control = grid.GetGrid();
+        control->put_Row(row);
+        control->put_Col(column);
+        grid.BeginEdit();
+        HWND box = grid.GetEditor();
+        ASSERT_TRUE(IsWindowVisible(box)) << row << "," << column;
+        LRESULT index = SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(choice));
+        ASSERT_NE(index, CB_ERR) << choice;
+        SendMessageW(box, CB_SETCURSEL, index, 0);
+        SendMessageW(grid, WM_COMMAND, MAKEWPARAM(GridWindow::IDC_GRID_EDITOR, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(box));
+        Pump();
+    }
+
+    void Command(int id)
+    {
+        SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        Pump();
+    }
+
+    // Cell colours and weight, read through the current cell.
+    OLE_COLOR Back(IMSFlexGrid* grid, long row, long column)
+    {
+        grid->put_Row(row);
+        grid->put_Col(column);
+        OLE_COLOR color = 0;
+        grid->get_CellBackColor(&color);
+        return color;
+    }
+    bool Warned(IMSFlexGrid* grid, long row, long column)
+    {
+        grid->put_Row(row);
+        grid->put_Col(column);
+        OLE_COLOR fore = 0;
+        VARIANT_BOOL bold = VARIANT_FALSE;
+        grid->get_CellForeColor(&fore);
+        grid->get_CellFontBold(&bold);
+        EXPECT_EQ(fore == RGB(255, 0, 0), bold != VARIANT_FALSE) << row << "," << column;
+        return bold != VARIANT_FALSE;
+    }
+
+    TestMapDataKey m_key;
+    DetailSettings m_settings;
+    HWND m_owner = nullptr;
+    std::unique_ptr<DetailSettingsDialog> m_dialog;
+};
+
+TEST_F(DetailDialogTest, FillsBothGridsFromTheBuiltInSettings)
+{
+    long rows = 0;
+    Scheme()->get_Rows(&rows);
+    EXPECT_EQ(rows, 18);
+    EXPECT_EQ(Text(Scheme(), 1, 0), "1");
+    EXPECT_EQ(Text(Scheme(), 16, 0), "16");
+    EXPECT_EQ(Text(Scheme(), 17, 0), "*");
+    Feature()->get_Rows(&rows);
+    ASSERT_EQ(rows, 449);
+    for (long r = 2; r < rows; ++r)
+        ASSERT_LE(Text(Feature(), r - 1, 0), Text(Feature(), r, 0)) << r;
+    EXPECT_EQ(BoxText(Dialog()), "<default>");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog(), IDC_DETAIL_SAVE)));
+    EXPECT_FALSE(IsWindowEnabled(m_owner));
+    EXPECT_TRUE(IsWindowVisible(m_dialog->GetSchemeGrid()));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Dialog(), IDC_DETAIL_PROGRESS)));
+
+    // A feature not in a product: grey and read-only; usage counts match the cells.
+    int counted = 0;
+    for (int s = 0; s < 16; ++s)
+        counted += m_dialog->GetSchemeUsage()[s];
+    int shown = 0, grey = 0;
+    for (long r = 1; r < rows; ++r)
+        for (long c = 3; c <= 7; ++c) {
+            shown += !Text(Feature(), r, c).empty();
+            if (m_dialog->GetFeatureGrid().IsCellReadOnly(r, c)) {
+                ++grey;
+                EXPECT_EQ(Back(Feature(), r, c), GetSysColor(COLOR_BTNFACE));
+            }
+        }
+    EXPECT_EQ(counted, shown);
+    EXPECT_GT(grey, 0);
+    testsupport::SaveScreenshot(Dialog(), "detail_dialog", "filled");
+}
+
+TEST_F(DetailDialogTest, LevelEditsColourWarnAndMakeNewSchemes)
+{
+    MessageBoxCapture boxes(IDOK);
+    GridWindow& grid = m_dialog->GetSchemeGrid();
+    Choose(grid, 1, 4, "<=1km");
+    Choose(grid, 1, 5, "Never");
+    EXPECT_TRUE(Warned(Scheme(), 1, 5));
+    EXPECT_EQ(Back(Scheme(), 1, 5), kChangedCellColor);
+    testsupport::SaveScreenshot(Dialog(), "detail_dialog", "warning");
+    Choose(grid, 1, 5, "Always");
+    EXPECT_FALSE(Warned(Scheme(), 1, 5));
+    EXPECT_EQ(Count(boxes, L"Modify Detail Settings"), 1);
+    std::string box = BoxText(Dialog());
+    EXPECT_EQ(box, "<default>*");
+
+    // The "*" row becomes scheme 17 and a new "*" row follows.
+    Choose(grid, 17, 3, "<=5km");
+    EXPECT_EQ(Text(Scheme(), 17, 0), "17");
+    EXPECT_EQ(Text(Scheme(), 17, 1), "Always");
+    EXPECT_EQ(Back(Scheme(), 17, 1), kChangedCellColor);
+    EXPECT_EQ(Text(Scheme(), 18, 0), "*");
+    EXPECT_EQ(m_dialog->GetSchemeNumbers().back(), "17");
+    EXPECT_EQ(SendMessageW(m_dialog->GetFeatureGrid().GetEditor(), CB_GETCOUNT, 0, 0), 17);
+    // Nothing reached the object yet.
+    EXPECT_EQ(m_settings.GetSchemeCount(), 16);
+}
+
+TEST_F(DetailDialogTest, DeletingASchemeRenumbersRowsCellsAndChoices)
+{
+    MessageBoxCapture boxes(IDOK);
+    GridWindow& scheme = m_dialog->GetSchemeGrid();
+    Choose(scheme, 17, 1, "<=5km");
+    Choose(scheme, 18, 1, "<=2km");
+    // A feature cell uses scheme 18.
+    long row = 1, column = 3;
+    while (m_dialog->GetFeatureGrid().IsCellReadOnly(row, column))
+        ++row;
+    Choose(m_dialog->GetFeatureGrid(), row, column, "18");
+    EXPECT_EQ(m_dialog->GetSchemeUsage()[17], 1);
+
+    m_dialog->DeleteScheme(17);
+    long height = -1;
+    Scheme()->get_RowHeight(17, &height);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(Text(Scheme(), 18, 0), "17");
+    EXPECT_EQ(Text(Feature(), row, column), "17");
+    EXPECT_EQ(m_dialog->GetSchemeNumbers().size(), 17u);
+    EXPECT_EQ(m_dialog->CountSchemeRows(), "18"); // 17 schemes and "*"
+
+    TempFolder folder;
+    DialogAnswers answers;
+    answers.Push(DialogAnswers::SaveFile, {1, folder.File("edited.tsc")});
+    Command(IDC_DETAIL_SAVE_AS);
+    EXPECT_EQ(m_settings.GetSchemeCount(), 17);
+    DetailSettings reread;
+    ASSERT_TRUE(reread.Load(folder.File("edited.tsc")));
+    ASSERT_EQ(reread.GetSchemeCount(), 17);
+    EXPECT_EQ(reread.GetScheme(16)->GetRangeLabel(0), "<=2km");
+    reread.SortFeaturesByCode();
+    EXPECT_EQ(reread.GetFeature(row - 1)->GetScheme(1), 16);
+}
+
+TEST_F(DetailDialogTest, SaveAsWritesEditsAndFailedSavesStayModified)
+{
+    MessageBoxCapture boxes(IDOK);
+    TempFolder folder;
+    long row = 1, column = 6; // UVMAP
+    while (!m_dialog->GetFeatureGrid().IsCellReadOnly(row, column))
+        ++row;
+    long edited = 1;
+    while (m_dialog->GetFeatureGrid().IsCellReadOnly(edited, 4))
+        ++edited;
+    Choose(m_dialog->GetFeatureGrid(), edited, 4, "3");
+    std::string path = folder.File("mine.tsc");
+    {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::SaveFile, {1, path});
+        Command(IDC_DETAIL_SAVE_AS);
+        ASSERT_EQ(answers.GetShown().size(), 1u);
+        EXPECT_EQ(answers.GetShown()[0].title, "Save As");
+        EXPECT_EQ(answers.GetShown()[0].defaultExtension, "tsc");
+    }
+    EXPECT_FALSE(m_dialog->IsModified());
+    EXPECT_EQ(BoxText(Dialog()), path);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Dialog(), IDC_DETAIL_SAVE)));
+    EXPECT_EQ(Back(Feature(), edited, 4), 0u); // the changed colour is gone
+    DetailSettings reread;
+    ASSERT_TRUE(reread.Load(path));
+    reread.SortFeaturesByCode();
+    EXPECT_EQ(reread.GetFeature(edited - 1)->GetScheme(2), 2);
+    EXPECT_EQ(reread.GetFeature(row - 1)->GetScheme(4), -1);
+
+    // A write that fails: message 13, still modified, the file unchanged.
+    std::vector<unsigned char> before = ReadWholeFile(path);
+    Choose(m_dialog->GetFeatureGrid(), edited, 4, "5");
+    HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    boxes.Clear();
+    Command(IDC_DETAIL_SAVE);
+    CloseHandle(lock);
+    EXPECT_EQ(Count(boxes, L"Save Error"), 1);
+    EXPECT_TRUE(m_dialog->IsModified());
+    EXPECT_EQ(ReadWholeFile(path), before);
+
+    // Open of an unreadable file falls back to the defaults, Save enabled.
+    {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::OpenFile, {1, folder.File("missing.tsc")});
+        boxes.SetAnswer(IDNO);
+        Command(IDC_DETAIL_OPEN);
+    }
+    EXPECT_EQ(BoxText(Dialog()), "<default>");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Dialog(), IDC_DETAIL_SAVE)));
+    Command(IDC_DETAIL_RESTORE_DEFAULTS);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog(), IDC_DETAIL_SAVE)));
+}
+
+TEST_F(DetailDialogTest, ClosePromptsAndNoKeepsTheObject)
+{
+    MessageBoxCapture boxes(IDCANCEL);
+    const std::string before = m_settings.GetScheme(0)->GetRangeLabel(0);
+    Choose(m_dialog->GetSchemeGrid(), 1, 1, "Never");
+    Command(IDOK);
+    ASSERT_TRUE(IsWindow(Dialog())); // Cancel
+    EXPECT_NE(boxes.GetLast().text.find(L"<default>"), std::wstring::npos);
+
+    // Yes without a file: Save As, whose Cancel keeps the dialog open.
+    boxes.SetAnswer(IDYES);
+    {
+        DialogAnswers answers;
+        Command(IDOK);
+        EXPECT_EQ(answers.GetShown().size(), 1u);
+    }
+    ASSERT_TRUE(IsWindow(Dialog()));
+
+    boxes.SetAnswer(IDNO);
+    Command(IDOK);
+    EXPECT_FALSE(IsWindow(Dialog()));
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+    EXPECT_EQ(m_settings.GetScheme(0)->GetRangeLabel(0), before);
+}
+
+TEST_F(DetailDialogTest, ResizeKeepsTheMinimumAndLayoutCarriesOver)
+{
+    RECT small = {0, 0, 0, 0};
+    GetWindowRect(Dialog(), &small);
+    MoveWindow(Dialog(), small.left, small.top, 300, 150, TRUE);
+    GetWindowRect(Dialog(), &small);
+    EXPECT_GE(small.right - small.left, 613);
+    EXPECT_GE(small.bottom - small.top, 252);
+
+    MoveWindow(Dialog(), 30, 30, 1000, 640, TRUE);
+    Pump();
+    // The grids fill the area's height.
+    RECT area, grid;
+    GetClientRect(m_dialog->GetGridArea(), &area);
+    GetWindowRect(m_dialog->GetFeatureGrid(), &grid);
+    MapWindowPoints(nullptr, m_dialog->GetGridArea(), reinterpret_cast<POINT*>(&grid), 2);
+    EXPECT_EQ(grid.bottom, area.bottom);
+    Feature()->put_ColWidth(1, 3000);
+    testsupport::SaveScreenshot(Dialog(), "detail_dialog", "resized");
+
+    DetailSettingsLayout layout;
+    m_dialog->SaveLayout(layout);
+    Command(IDOK);
+    ASSERT_FALSE(IsWindow(Dialog()));
+    DetailSettingsLayout closed;
+    m_dialog->SaveLayout(closed);
+    EXPECT_EQ(closed.FeatureColumnWidths, layout.FeatureColumnWidths);
+
+    Open(&closed);
+    RECT reopened;
+    GetWindowRect(Dialog(), &reopened);
+    EXPECT_TRUE(EqualRect(&reopened, &layout.WindowRect));
+    long width = 0;
+    Feature()->get_ColWidth(1, &width);
+    EXPECT_EQ(width, 3000);
+    DetailSettingsLayout again;
+    m_dialog->SaveLayout(again);
+    EXPECT_EQ(again.SplitterRect.left, layout.SplitterRect.left);
+}
+
+TEST_F(DetailDialogTest, TabMovesThroughTheGridsByHand)
+{
+    HWND restore = GetDlgItem(Dialog(), IDC_DETAIL_RESTORE_DEFAULTS), close = GetDlgItem(Dialog(), IDOK);
+    auto tab = [&](bool shift) {
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(state);
+        LRESULT result = SendMessageW(Dialog(), WM_KEYDOWN, VK_TAB, 0);
+        state[VK_SHIFT] = 0;
+        SetKeyboardState(state);
+        return result;
+    };
+    SetFocus(restore);
+    EXPECT_EQ(tab(false), 1);
+    EXPECT_EQ(GetFocus(), m_dialog->GetSchemeGrid().GetGridWindow());
+    tab(false);
+    EXPECT_EQ(GetFocus(), m_dialog->GetFeatureGrid().GetGridWindow());
+    tab(false);
+    EXPECT_EQ(GetFocus(), close);
+    tab(true);
+    EXPECT_EQ(GetFocus(), m_dialog->GetFeatureGrid().GetGridWindow());
+    tab(true);
+    EXPECT_EQ(GetFocus(), m_dialog->GetSchemeGrid().GetGridWindow());
+    tab(true);
+    EXPECT_EQ(GetFocus(), restore);
+}
+
+} // namespace
