@@ -212,3 +212,4 @@
 #include "shellui_ids.h"
 #include "missionedit_ids.h"
 #include "routes_ids.h"
+#include "mapsetobjects_ids.h"

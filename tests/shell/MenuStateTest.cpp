@@ -115,7 +115,7 @@ TEST_F(MenuStateTest, ItemsAndButtonsFollowTabDocumentsSelectionAndPages)
         int objects;
         bool mission;
         bool waypoint;
-        int selection;
+        std::vector<int> selectedRows;
         bool canUndo;
         bool vs, vm, rs, rm, im, zoomIn, zoomOut;
         bool previewMenu;
@@ -124,72 +124,72 @@ TEST_F(MenuStateTest, ItemsAndButtonsFollowTabDocumentsSelectionAndPages)
         std::vector<UINT> buttonsOn;
         std::vector<UINT> buttonsOff;
     };
-    // 0x10 object selected, 0x20 first row, 0x40 last object, 0x80 several,
-    // 0x4 "Space Remaining".
+    // The list rows selected: objects from row 0, then "Space Remaining"
+    // (or "No map set loaded" alone).
     const Case cases[] = {
-        {"no document", 0, false, 0, false, false, 0x10, true, true, true, true, true, true, true, true, false,
+        {"no document", 0, false, 0, false, false, {0}, true, true, true, true, true, true, true, true, false,
          {57600, 57601, 57608, 32790, 57610},
          {57602, 32870, 57603, 57604, 32871, 57609, 57607, 57605, 57606, 32843, 57632, 57633, 57634, 57635, 57636,
           57637},
          {57600, 57601, 57608, 57664},
          {57603, 57607, 57632, 57633, 57634, 32777, 32778, 32779, 32780, 32781, 32786}},
-        {"first object", 0, true, 2, false, false, 0x10 | 0x20, false, false, false, false, false, false, false,
+        {"first object", 0, true, 2, false, false, {0}, false, false, false, false, false, false, false,
          false, false,
          {57602, 32870, 57603, 57604, 32871, 57609, 57607, 57605, 57606, 57634, 57635, 57636, 57637},
          {57633, 57632, 32843, 32845, 32846, 32847},
          {57603, 57607, 57634},
          {57633, 57632, 32777, 32778, 32779, 32780, 32781, 32786}},
-        {"two objects", 0, true, 2, false, false, 0x10 | 0x80, true, false, false, false, false, false, false, false,
+        {"two objects", 0, true, 2, false, false, {0, 1}, true, false, false, false, false, false, false, false,
          false,
          {57632, 57635},
          {57633, 57634, 57605, 57606},
          {57632},
          {57633, 57634}},
-        {"space remaining", 0, true, 0, false, false, 0x4, false, false, false, false, false, false, false, false,
+        {"space remaining", 0, true, 0, false, false, {0}, false, false, false, false, false, false, false, false,
          false,
          {57605, 57606},
          {57633, 57634, 57635, 57607},
          {},
          {57633, 57634, 57607}},
-        {"last object", 0, true, 2, false, false, 0x10 | 0x40, false, false, false, false, false, false, false, false,
+        {"last object", 0, true, 2, false, false, {1}, false, false, false, false, false, false, false, false,
          false,
          {57633},
          {57634},
          {57633},
          {57634}},
-        {"vector maps none enabled", 1, true, 1, false, false, 0x10, true, false, true, true, true, true, true, true,
+        {"vector maps none enabled", 1, true, 1, false, false, {0}, true, false, true, true, true, true, true, true,
          true,
          {32784, 32785},
          {32777, 32778, 32831, 32786, 57602, 57603, 57632, 57633, 57635, 57636, 57605},
          {},
          {32779, 32780, 32786, 32777, 32778, 32781, 57603}},
-        {"vector maps enabled", 1, true, 1, false, false, 0, false, true, true, false, false, false, true, false, true,
+        {"vector maps enabled", 1, true, 1, false, false, {}, false, true, true, false, false, false, true, false, true,
          {32778, 32784, 32785, 32831, 32786},
          {32777},
          {32779, 32780, 32786, 32778, 32781},
          {32777}},
-        {"raster maps enabled", 2, true, 1, false, false, 0, false, true, true, true, true, false, true, true, true,
+        {"raster maps enabled", 2, true, 1, false, false, {}, false, true, true, true, true, false, true, true, true,
          {32784, 32785, 32831, 32786},
          {32777, 32778},
          {32779, 32780, 32786},
          {32777, 32778, 32781}},
-        {"images", 3, true, 1, false, false, 0, false, true, true, true, true, true, true, true, true,
+        {"images", 3, true, 1, false, false, {}, false, true, true, true, true, true, true, true, true,
          {32786},
          {32831, 32784, 32785, 32777, 32778},
          {32779, 32780, 32786},
          {32777, 32778, 32781}},
-        {"empty mission", 4, false, 0, true, false, 0, true, false, false, false, false, false, false, false, false,
+        {"empty mission", 4, false, 0, true, false, {}, true, false, false, false, false, false, false, false, false,
          {57602, 32870, 57603, 57604, 32871, 57609, 32843, 57636, 57637},
          {57607, 57632, 57633, 57634, 57635, 57605},
          {57603},
          {57607, 57632, 32779}},
-        {"mission with a waypoint", 4, false, 0, true, true, 0, false, false, false, false, false, false, false,
+        {"mission with a waypoint", 4, false, 0, true, true, {}, false, false, false, false, false, false, false,
          false, false,
          {57607, 32843},
          {},
          {57607},
          {}},
-        {"mission on the map tab", 0, false, 0, true, true, 0x10, false, false, false, false, false, false, false,
+        {"mission on the map tab", 0, false, 0, true, true, {0}, false, false, false, false, false, false, false,
          false, false,
          {32870, 57609, 57607},
          {57602, 57603, 57604, 32843, 57605, 32845},
@@ -211,7 +211,9 @@ TEST_F(MenuStateTest, ItemsAndButtonsFollowTabDocumentsSelectionAndPages)
         window->m_MissionOpen = c.mission;
         window->m_CurrentTab = c.tab;
         window->m_MapSetCanUndo = c.canUndo;
-        window->m_ListView->m_StubSelectionState = c.selection;
+        window->m_ListView->DeselectAll();
+        for (int row : c.selectedRows)
+            window->m_ListView->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
         window->m_VectorPreviewPage->m_StubHasEnabledMaps = c.vs;
         window->m_VectorPreviewPage->m_StubHasMaps = c.vm;
         window->m_VectorPreviewPage->m_StubCanZoomIn = c.zoomIn;
@@ -254,16 +256,17 @@ TEST_F(MenuStateTest, MenuOpeningRecomputesOnTheListTabAndAsksThePagesElsewhere)
     imageSpy.SubclassWindow(*window->m_ImagePreviewPage);
     HMENU edit = GetSubMenu(Menu(), 1);
 
-    window->m_ListView->m_StubSelectionState = 0x10;
+    ASSERT_TRUE(AddRecord(*window->m_MapSet, MakeImageRecord(8, 1, 1)));
+    window->m_ListView->SelectRow(0);
     window->SendMessage(WM_UPDATE_UI);
     ASSERT_FALSE(Grayed(Menu(), ID_EDIT_DELETE));
-    window->m_ListView->m_StubSelectionState = 0;
+    window->m_ListView->DeselectAll();
     window->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
     EXPECT_TRUE(Grayed(Menu(), ID_EDIT_DELETE));
     EXPECT_TRUE(vector.seen.empty());
 
     window->m_CurrentTab = Quendel::VectorPreviewTab;
-    window->m_ListView->m_StubSelectionState = 0x10;
+    window->m_ListView->SelectRow(0);
     window->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
     EXPECT_TRUE(Grayed(Menu(), ID_EDIT_DELETE)) << "not recomputed off the list tab";
     EXPECT_EQ(vector.seen, std::vector<WPARAM>{reinterpret_cast<WPARAM>(edit)});

@@ -101,11 +101,18 @@ bool SaveScreenshot(HWND hwnd, const char* test, const char* what)
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(mem, bitmap);
-    // A visible window is copied from the screen as a person sees it, frame,
-    // children and all; Wine's PrintWindow leaves out the frame and children.
-    // Other tests' windows share the display: lift ours above them meanwhile.
+    // A visible window is copied as a person sees it, frame, children and
+    // all; Wine's PrintWindow leaves out the frame and children. Its own
+    // pixels first: the display may not have all of them yet after the
+    // redraw. Then from the screen, lifted above other tests' windows.
     bool copied = false;
     if (IsWindowVisible(hwnd)) {
+        HDC own = GetWindowDC(hwnd);
+        copied = own && BitBlt(mem, 0, 0, width, height, own, 0, 0, SRCCOPY) && !IsBlank(mem, width, height);
+        if (own)
+            ReleaseDC(hwnd, own);
+    }
+    if (!copied && IsWindowVisible(hwnd)) {
         HWND top = GetAncestor(hwnd, GA_ROOT);
         bool wasTopmost = (GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;

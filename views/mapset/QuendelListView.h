@@ -1,10 +1,16 @@
-// Stand-in of the map-set object list until the list itself is built: no
-// window and no rows. Tests set the selection it reports.
+// The list of the open map set's objects on the Map Set Objects tab: one row
+// per object in the set's order (name, size, type, scale), a "***" row
+// before the first object that no longer fits the receiver, and a last row
+// with the memory left. The rows are drawn by DrawItem, called by the page
+// for WM_DRAWITEM. The list rebuilds itself whenever the map set changes.
 #pragma once
 
-#include <windows.h>
+#include "framework/Framework.h"
 
-#include <vector>
+#include <cstdint>
+#include <string>
+
+class TessarySet;
 
 // Bits of QuendelListView::GetSelectionState.
 enum ListSelectionFlags
@@ -18,37 +24,81 @@ enum ListSelectionFlags
     ListAllSelected = 0x100,
 };
 
-class QuendelListView
+class QuendelListView : public CWindowImpl<QuendelListView>
 {
 public:
-    virtual ~QuendelListView() = default;
+    BEGIN_MSG_MAP(QuendelListView)
+        MESSAGE_HANDLER(WM_NOTIFY, OnHeaderNotify)
+        MESSAGE_HANDLER(WM_HSCROLL, OnHScroll)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_NOTIFYFORMAT, OnNotifyFormat)
+    END_MSG_MAP()
 
-    void Refresh() {}
-    int GetItemCount() const { return static_cast<int>(m_StubRowObjects.size()); }
-    int GetSelectedCount() const { return static_cast<int>(m_StubSelection.size()); }
-    // A zero-filled block from calloc (the caller frees it with free) with
-    // the selected objects' indices; FALSE and no block when none is selected.
+    QuendelListView();
+    ~QuendelListView() override;
+    QuendelListView(const QuendelListView&) = delete;
+    QuendelListView& operator=(const QuendelListView&) = delete;
+
+    // A hidden child of parent; 0 when no window was made.
+    BOOL Create(HWND parent, const RECT& rect, int id);
+
+    static void OnMapSetChanged(void* context, bool canUndo);
+    // Paints one row; 0 when the structure is not for this list.
+    BOOL DrawItem(const DRAWITEMSTRUCT* item);
+
+    void Refresh();
+    int GetItemCount() const;
+    int GetSelectedCount() const;
+    // The map-set indices of the selected object rows, in list order, in a
+    // zero-filled block from calloc (the caller frees it). The limit row and
+    // the rows that are no object are left out. FALSE, with no block and a
+    // count of 0, when no object row is selected or the block cannot be had.
     BOOL GetSelectedObjects(int** indices, int* count);
-    int GetSelectionState() { return m_StubSelectionState; }
-    int SyncSelectionMark() { return m_StubMark; }
-    void SelectRow(int) {}
-    void SelectAll() {}
-    int DeselectAll() { return 0; }
-    int MoveSelectedObject(int) { return -1; }
-    int RowToObjectIndex(int row) const
-    {
-        return row >= 0 && row < GetItemCount() ? m_StubRowObjects[row] : -1;
-    }
-    int ObjectIndexToRow(int) const { return -1; }
-    int FindRow(const char*) const { return -1; }
-    void SetItemState(int, UINT, UINT) {}
-    void EnsureVisible(int) {}
+    int SyncSelectionMark();
+    void SelectRow(int row);
+    void SelectAll();
+    int DeselectAll();
+    int MoveSelectedObject(int direction);
+    // ListSelectionFlags; deselects the "Space Remaining" row when other
+    // rows are selected with it, and the limit row.
+    int GetSelectionState();
+    int RowToObjectIndex(int row) const;
+    int ObjectIndexToRow(int index) const;
+    // The first row whose name column is text (whole, case ignored), or -1.
+    int FindRow(const char* text) const;
+    void SetItemState(int row, UINT state, UINT mask);
+    void EnsureVisible(int row);
 
-    // What the stand-in reports, as a test sets it.
-    std::vector<int> m_StubSelection;
-    int m_StubSelectionState = 0;
-    // The object index of each row (-1 for rows such as "Space Remaining")
-    // and the row SyncSelectionMark gives.
-    std::vector<int> m_StubRowObjects;
-    int m_StubMark = -1;
+    // The limit row, or -1.
+    int GetLimitRow() const { return m_LimitRow; }
+    // Whether the row is the last one that shows the memory left.
+    bool IsSpaceRemainingRow(int row) const;
+    std::string GetItemText(int row, int column) const;
+
+    int m_ColumnCount = 0;
+    TessarySet* m_MapSet = nullptr;
+    char m_SpaceRemainingText[100] = {};
+
+private:
+    LRESULT OnHeaderNotify(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnHScroll(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnNotifyFormat(UINT, WPARAM, LPARAM, BOOL&) { return NFR_ANSI; }
+
+    int AddColumn(int width, const char* title, int alignment);
+    void SetColumnWidth(int column, int width);
+    void FitFillerColumn();
+    int InsertRow(int row, const char* text);
+    void SetItemText(int row, int column, const char* text);
+    void DeleteRow(int row);
+    void DeleteAllRows();
+    bool IsRowSelected(int row) const;
+    // Writes the texts of one object row; false for a record of no known type.
+    bool SetObjectTexts(int row, const uint16_t* record);
+
+    // Which special rows the list holds; the rows are told apart by their
+    // place, never by a text an object name could repeat.
+    int m_LimitRow = -1;
+    bool m_HasSpaceRow = false;
+    bool m_HasNoMapSetRow = false;
 };
