@@ -29,6 +29,7 @@
 #include "tests/mission/files/FilesTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "views/mapset/MSOTabPage.h"
+#include "views/mapset/MapInformation.h"
 #include "views/preview/RasterPreviewTabPage.h"
 #include "views/preview/VectorPreviewTabPage.h"
 
@@ -387,8 +388,10 @@ TEST_F(DocumentCommandsTest, InsertMapSetGoesInFrontOfTheSelectedObject)
         }
         InsertImage("first.png");
         InsertImage("last.png");
-        List().m_StubRowObjects = {0, 1, 2, -1};
-        List().m_StubMark = c.mark;
+        // The mark: the first selected row, "Space Remaining" without one.
+        List().DeselectAll();
+        if (c.mark >= 0)
+            List().SelectRow(c.mark);
         DialogAnswers dialogs;
         dialogs.Push(DialogAnswers::OpenFile, {1, source});
         Command(ID_FILE_INSERT_MAP_SET);
@@ -404,7 +407,7 @@ TEST_F(DocumentCommandsTest, DeleteAndSelectionCommandsFollowTheTab)
     OpenMapSet();
     InsertImage("a.png");
     InsertImage("b.png");
-    List().m_StubSelection = {0};
+    List().SelectRow(0);
     window->m_CurrentTab = 1;
     Command(ID_EDIT_DELETE);
     EXPECT_EQ(2, MapSet().GetObjectCount());
@@ -417,11 +420,13 @@ TEST_F(DocumentCommandsTest, DeleteAndSelectionCommandsFollowTheTab)
     EXPECT_EQ("b", MapSet().GetObjectName(0));
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(2, MapSet().GetObjectCount());
-    List().m_StubSelection = {0, 1};
-    const int paneUpdates = window->m_MapSetObjectsPage->m_PaneUpdates;
+    List().SelectRow(0);
+    List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    MapInformation& pane = *window->m_MapSetObjectsPage->GetInformationPane();
+    EXPECT_EQ("Multiple items selected", pane.GetTitleText(0));
     Command(ID_EDIT_DELETE);
     EXPECT_EQ(0, MapSet().GetObjectCount());
-    EXPECT_EQ(paneUpdates + 1, window->m_MapSetObjectsPage->m_PaneUpdates);
+    EXPECT_EQ("Information not available", pane.GetTitleText(0));
 
     // Mission tab: Delete and Select All go to the Mission Data page; Cut
     // goes there from any tab.
