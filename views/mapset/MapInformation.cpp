@@ -415,8 +415,8 @@ LRESULT MapInformation::OnBeginLabelEdit(NMLVDISPINFOA* info)
         if (record.Flags() & FlagMagneticVariation)
             m_MagVarEditor->SetValue(record.Real32(MagVarByte) * DegreesPerRadian);
     } else {
-        const PaneRow& spec = rows[row];
-        m_EditControl = new EditControl(edit, spec.kind, spec.mask, spec.minimum, spec.maximum);
+        const PaneRow& paneRow = rows[row];
+        m_EditControl = new EditControl(edit, paneRow.kind, paneRow.mask, paneRow.minimum, paneRow.maximum);
     }
     // Enter and Esc end the edit whatever the editor makes of them.
     m_EditKeys.SubclassWindow(edit);
