@@ -32,3 +32,9 @@
 #define IDS_XFER_MISSION_INCOMPATIBLE              5118
 #define IDS_XFER_MAPS_INCOMPATIBLE                 5119
 #define IDS_XFER_WITH_QUENDEL                      5120
+// The receive dialogs.
+#define IDS_DATA_RECEIVE                           5101
+#define IDS_MAP_NOT_PRESENT                        5111
+#define IDS_MISSION_NOT_PRESENT                    5121
+#define IDS_MAP_COMPLETED                          5122
+#define IDS_MISSION_COMPLETED                      5123

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/ReceiverReal.h"
 #include "peers/receiver/ReceiverControl.h"
 
 namespace {
@@ -121,6 +122,9 @@ std::vector<uint16_t> WaypointWords(unsigned number)
         words[2 + i / 2] = static_cast<uint16_t>(static_cast<uint8_t>(name[i]) << 8 | static_cast<uint8_t>(name[i + 1]));
     words[7] = 3;
     words[20] = 47;
+    // An alert radius of 5 m (flag 0x0010): a receiver's waypoint never has less.
+    const float radius = 5;
+    FloatToReal32(&radius, &words[29]);
     return words;
 }
 
@@ -191,9 +195,9 @@ std::string Report(MessageReceiver& receiver, std::istringstream& in)
     char text[300];
     std::snprintf(text, sizeof(text),
                   "messages=%u checked=%u records=%u blocks=%u sent=%u nacks=%u speed=%u switched=%d done=%d "
-                  "stopped=%d seen=",
+                  "stopped=%d endack=%d seen=",
                   r.Messages, r.Checked, r.Records, r.Blocks, r.Sent, r.Nacks, r.SpeedBit, r.Switched ? 1 : 0,
-                  r.Done ? 1 : 0, r.Stopped ? 1 : 0);
+                  r.Done ? 1 : 0, r.Stopped ? 1 : 0, r.EndAcked ? 1 : 0);
     return text + r.Seen + " failure=" + (r.FirstFailure.empty() ? "none" : r.FirstFailure);
 }
 

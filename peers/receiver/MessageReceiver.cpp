@@ -959,7 +959,10 @@ bool MessageReceiver::SendStore()
     }
     Write(ID_END, WORDS_DATA);
     // The PC's ACK of the end comes late, if at all.
-    Await(ID_END, WORDS_ACK, 2000);
+    if (Await(ID_END, WORDS_ACK, 2000)) {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Report.EndAcked = true;
+    }
     MarkDone(false);
     return true;
 }

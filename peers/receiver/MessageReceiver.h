@@ -76,6 +76,7 @@ struct MessageReport {
     bool Switched = false;   // the line moved to the negotiated speed
     bool Done = false;       // the transfer reached its end (or was stopped)
     bool Stopped = false;    // the PC sent its stop
+    bool EndAcked = false;   // the PC acknowledged the end of a transfer it received
     std::string Seen;        // the PC's message ids, in order
     std::string FirstFailure;
 };

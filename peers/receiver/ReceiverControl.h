@@ -37,7 +37,7 @@
 //                                                  records; what a send delivers becomes the store
 //   store                                 -> objects=N words=W0,..,W7 mission=M
 //   report [wait=MS]                      -> messages=.. checked=.. records=.. blocks=.. sent=.. nacks=..
-//                                            speed=.. switched=0|1 done=0|1 stopped=0|1 seen=ID,..
+//                                            speed=.. switched=0|1 done=0|1 stopped=0|1 endack=0|1 seen=ID,..
 //                                            failure=TEXT (the first failed check, "none"); with
 //                                            wait=MS, once the run is done or MS have passed
 //   frame ID FLAGWORD WORDS SEED          -> ok   one frame with the test pattern, no wait

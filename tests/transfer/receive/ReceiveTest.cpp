@@ -1,0 +1,587 @@
+// The receive dialogs and the receive worker against the receiver simulator:
+// the selection dialog and its questions, whole receives with their result
+// states, the simulator's faults, the decoding of mission records, Cancel.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/MessageBoxSeam.h"
+#include "core/Preferences.h"
+#include "core/ReceiverReal.h"
+#include "mission/MissionDatabase.h"
+#include "peers/receiver/ReceiverControl.h"
+#include "tests/support/Screenshot.h"
+#include "tests/transfer/worker/XferTestSupport.h"
+#include "transfer/DataXferReceive.h"
+#include "transfer/link/ComPorts.h"
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+std::wstring Text(HWND dialog, int id)
+{
+    wchar_t text[256] = {};
+    // Another thread's window: WM_GETTEXT goes through its message loop.
+    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
+                        nullptr);
+    return text;
+}
+
+bool Visible(HWND dialog, int id)
+{
+    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
+}
+
+// The dialog of this thread's modal loop, once it has a control of id.
+struct Finder {
+    DWORD Thread;
+    HWND Found;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM context)
+{
+    Finder& finder = *reinterpret_cast<Finder*>(context);
+    if (GetDlgItem(window, IDC_XFER_TITLE)) {
+        finder.Found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits on a helper thread for something of the dialog (bounded polls).
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD ms)
+{
+    const DWORD started = GetTickCount();
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool met = false;
+    while (!(met = condition()) && GetTickCount() - started < ms)
+        WaitForSingleObject(never, 20);
+    CloseHandle(never);
+    return met;
+}
+
+HWND WaitForDialog(DWORD thread, DWORD ms)
+{
+    Finder finder = {thread, nullptr};
+    WaitFor(
+        [&finder] {
+            EnumThreadWindows(finder.Thread, FindDialog, reinterpret_cast<LPARAM>(&finder));
+            return finder.Found != nullptr && IsWindowVisible(finder.Found);
+        },
+        ms);
+    return finder.Found;
+}
+
+void Click(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// What the transfer dialog showed when its result arrived, and what Run handed over.
+struct Outcome {
+    int Code = -2;
+    int Contents = 0;
+    bool Finished = false;
+    std::wstring Status, Result, Details;
+    bool StatusShown = false, ResultShown = false, BarShown = false, CancelShown = true;
+    int RangeHigh = -1, Position = -1;
+    DWORD CancelToResultMs = 0;
+    std::vector<uint16_t> Maps;
+    bool HasMaps = false;
+    std::unique_ptr<MissionDatabase> Mission;
+};
+
+struct WatchContext {
+    DWORD Thread;
+    const char* Shot;
+    bool Cancel;
+    Outcome* Out;
+};
+
+DWORD WINAPI Watch(void* argument)
+{
+    WatchContext& c = *static_cast<WatchContext*>(argument);
+    HWND dialog = WaitForDialog(c.Thread, 60000);
+    if (!dialog)
+        return 0;
+    DWORD cancelled = 0;
+    if (c.Cancel) {
+        WaitFor([dialog] { return Text(dialog, IDC_XFER_STATUS) == L"In Progress..."; }, 60000);
+        cancelled = GetTickCount();
+        Click(dialog, IDCANCEL);
+    }
+    c.Out->Finished = WaitFor([dialog] { return Visible(dialog, IDOK); }, 120000);
+    if (cancelled)
+        c.Out->CancelToResultMs = GetTickCount() - cancelled;
+    c.Out->Status = Text(dialog, IDC_XFER_STATUS);
+    c.Out->Result = Text(dialog, IDC_XFER_RESULT);
+    c.Out->Details = Text(dialog, IDC_XFER_DETAILS);
+    c.Out->StatusShown = Visible(dialog, IDC_XFER_STATUS);
+    c.Out->ResultShown = Visible(dialog, IDC_XFER_RESULT);
+    c.Out->BarShown = Visible(dialog, IDC_XFER_PROGRESS);
+    c.Out->CancelShown = Visible(dialog, IDCANCEL);
+    HWND bar = GetDlgItem(dialog, IDC_XFER_PROGRESS);
+    DWORD_PTR value = 0;
+    SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_BLOCK, 5000, &value);
+    c.Out->RangeHigh = static_cast<int>(value);
+    SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_BLOCK, 5000, &value);
+    c.Out->Position = static_cast<int>(value);
+    if (c.Shot)
+        testsupport::SaveScreenshot(dialog, "transfer_receive", c.Shot);
+    if (!c.Out->Finished)
+        Click(dialog, IDCANCEL);
+    WaitFor([dialog] { return Visible(dialog, IDOK); }, 30000);
+    Click(dialog, IDOK);
+    return 0;
+}
+
+class Receive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        keys = new TestKeys;
+        sim = new ReceiverControlClient;
+        ASSERT_TRUE(sim->Connect(Environment("QUENDEL_TEST_SIM"), 20000));
+        ASSERT_EQ(sim->Command("keys " + Narrow(keys->Root())), "ok");
+        port = Environment("QUENDEL_TEST_PORT");
+        SetComPrefs({std::wstring(port.begin(), port.end()), 9600, 0});
+    }
+    static void TearDownTestSuite()
+    {
+        delete sim;
+        delete keys;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(Sim("mfault clear"), "ok");
+        ASSERT_EQ(Sim("profile speed=0x0F kinds=0x808040,0x808040,0x808040 flags=auto objects=auto offer=auto "
+                      "twophase=0"),
+                  "ok");
+    }
+    static std::string Sim(const std::string& command) { return sim->Command(command); }
+    static std::string Field(const std::string& reply, const std::string& key)
+    {
+        const std::string marker = " " + key + "=";
+        const size_t at = (" " + reply).find(marker);
+        if (at == std::string::npos)
+            return "";
+        const size_t from = at + marker.size() - 1;
+        const size_t to = reply.find(' ', from);
+        return reply.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    }
+
+    // One receive through the dialog; the simulator plays its store.
+    Outcome RunReceive(int contents, const char* shot, bool cancel = false)
+    {
+        EXPECT_EQ(Sim("play receive"), "ok");
+        Outcome out;
+        std::unique_ptr<DataXferReceive> receive(new DataXferReceive(GetModuleHandleW(nullptr), nullptr));
+        WatchContext context = {GetCurrentThreadId(), shot, cancel, &out};
+        HANDLE watcher = CreateThread(nullptr, 0, Watch, &context, 0, nullptr);
+        out.Contents = contents;
+        out.Code = receive->Run(out.Contents);
+        WaitForSingleObject(watcher, 60000);
+        CloseHandle(watcher);
+        if (out.Contents & 1) {
+            HGLOBAL block = nullptr;
+            const unsigned bytes = receive->GetMapData(block);
+            out.HasMaps = block != nullptr;
+            if (block) {
+                const uint16_t* words = static_cast<const uint16_t*>(GlobalLock(block));
+                out.Maps.assign(words, words + bytes / 2);
+                GlobalUnlock(block);
+                GlobalFree(block);
+            }
+        }
+        if (out.Contents & 2)
+            out.Mission.reset(receive->GetMissionDatabase());
+        report = Sim("report wait=20000");
+        return out;
+    }
+
+    static TestKeys* keys;
+    static ReceiverControlClient* sim;
+    static std::string port;
+    std::string report;
+};
+
+TestKeys* Receive::keys = nullptr;
+ReceiverControlClient* Receive::sim = nullptr;
+std::string Receive::port;
+
+// ---- selection dialog and questions
+
+TEST_F(Receive, SelectionDialogStartNeedsAChoice)
+{
+    DataXferReceiveRequest request;
+    struct Seen {
+        bool StartAtFirst = false, StartCleared = true, CancelHidden = false;
+        std::wstring Title;
+    } seen;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread([&seen, thread] {
+        HWND dialog = WaitForDialog(thread, 30000);
+        if (!dialog)
+            return;
+        seen.Title = Text(dialog, IDC_XFER_TITLE);
+        seen.StartAtFirst = IsWindowEnabled(GetDlgItem(dialog, IDC_XFER_START)) != FALSE;
+        seen.CancelHidden = !Visible(dialog, IDCANCEL) && !Visible(dialog, IDC_XFER_PROGRESS);
+        testsupport::SaveScreenshot(dialog, "transfer_receive", "selection");
+        for (int id : {IDC_XFER_MAPS, IDC_XFER_MISSION})
+            SendMessageTimeoutW(GetDlgItem(dialog, id), BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr);
+        seen.StartCleared = IsWindowEnabled(GetDlgItem(dialog, IDC_XFER_START)) != FALSE;
+        testsupport::SaveScreenshot(dialog, "transfer_receive", "selection-cleared");
+        // Escape does nothing; Quit ends it.
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        Click(dialog, IDC_XFER_QUIT);
+    }).detach();
+    EXPECT_FALSE(request.Run());
+    EXPECT_EQ(seen.Title, L"Data Receive");
+    EXPECT_TRUE(seen.StartAtFirst);
+    EXPECT_TRUE(seen.CancelHidden);
+    EXPECT_FALSE(seen.StartCleared);
+    EXPECT_EQ(request.GetMapsSelected(), 0);
+    EXPECT_EQ(request.GetMissionSelected(), 0);
+}
+
+std::deque<int> g_Answers;
+std::vector<std::wstring> g_Asked;
+int AnswerNext(void*, HWND, const wchar_t* text, const wchar_t*, UINT)
+{
+    g_Asked.push_back(text);
+    const int answer = g_Answers.empty() ? IDCANCEL : g_Answers.front();
+    if (!g_Answers.empty())
+        g_Answers.pop_front();
+    return answer;
+}
+
+TEST(ReceiveQuestions, AnswersByDocumentState)
+{
+    const struct {
+        int Open, Modified;
+        std::deque<int> Buttons;
+        int Expected;
+        size_t Boxes;
+    } cases[] = {
+        {0, 1, {}, ASK_REPLACE, 0},
+        {1, 1, {IDYES}, ASK_ADD, 1},
+        {1, 1, {IDCANCEL}, ASK_CANCEL, 1},
+        {1, 0, {IDNO}, ASK_REPLACE, 1},
+        {1, 1, {IDNO, IDCANCEL}, ASK_CANCEL, 2},
+        {1, 1, {IDNO, IDYES}, ASK_SAVE_FIRST, 2},
+        {1, 1, {IDNO, IDNO}, ASK_REPLACE, 2},
+    };
+    DataXferReceiveRequest request;
+    SetMessageBoxHandler(AnswerNext, nullptr);
+    for (const auto& c : cases) {
+        g_Answers = c.Buttons;
+        g_Asked.clear();
+        EXPECT_EQ(request.AskUser({"Mission One.tsd", c.Open, c.Modified, 29}), c.Expected);
+        ASSERT_EQ(g_Asked.size(), c.Boxes);
+        if (c.Boxes == 2)
+            EXPECT_NE(g_Asked[1].find(L"Mission One.tsd"), std::wstring::npos) << Narrow(g_Asked[1]);
+    }
+    SetMessageBoxHandler(nullptr, nullptr);
+}
+
+// ---- whole receives
+
+TEST_F(Receive, MapsAndMissionArriveComplete)
+{
+    ASSERT_EQ(Sim("store fill objects=3 types=498,3 waypoints=3"), "ok");
+    Outcome out = RunReceive(3, "complete");
+    ASSERT_TRUE(out.Finished);
+    EXPECT_EQ(out.Code, IDOK);
+    EXPECT_EQ(out.Contents, 3);
+    EXPECT_EQ(out.Status, L"Complete");
+    EXPECT_TRUE(out.StatusShown && out.BarShown && !out.ResultShown && !out.CancelShown);
+    EXPECT_EQ(out.RangeHigh, 7);
+    EXPECT_EQ(out.Position, 7);
+    ASSERT_EQ(out.Maps.size(), 501u);
+    for (uint32_t w = 0; w < 498; ++w)
+        ASSERT_EQ(out.Maps[w], TestPatternWord(1, w)) << w;
+    for (uint32_t w = 0; w < 3; ++w)
+        EXPECT_EQ(out.Maps[498 + w], TestPatternWord(2, w));
+    ASSERT_TRUE(out.Mission);
+    EXPECT_EQ(out.Mission->GetWaypointCount(), 3u);
+    EXPECT_EQ(out.Mission->GetName(2), "WP2       ");
+    EXPECT_EQ(Field(report, "failure"), "none") << report;
+    EXPECT_EQ(Field(report, "endack"), "1") << report;
+}
+
+TEST_F(Receive, WithoutMaps)
+{
+    ASSERT_EQ(Sim("store fill waypoints=3"), "ok");
+    Outcome both = RunReceive(3, "no-maps");
+    EXPECT_EQ(both.Contents, 2);
+    EXPECT_EQ(both.Result, L"Complete");
+    EXPECT_EQ(both.Details, L"Map Data Is Not Present\r\nMission Data Completed");
+    EXPECT_TRUE(both.ResultShown && !both.BarShown);
+    ASSERT_TRUE(both.Mission);
+    EXPECT_EQ(both.Mission->GetWaypointCount(), 3u);
+
+    // Maps only: the worker ends at the request, after its pause, without a reply.
+    const DWORD started = GetTickCount();
+    Outcome maps = RunReceive(1, "no-maps-maps-only");
+    EXPECT_GE(GetTickCount() - started, 8000u);
+    EXPECT_EQ(maps.Contents, 0);
+    EXPECT_EQ(maps.Result, L"Complete");
+    EXPECT_EQ(maps.Details, L"Map Data Is Not Present");
+    EXPECT_EQ(Field(report, "seen").find("9812"), std::string::npos) << report;
+}
+
+// Simulator cases through one receive of both contents.
+struct FaultCase {
+    const char* Name;
+    const char* Profile;  // extra profile settings, or ""
+    const char* Faults;   // mfault settings, or ""
+    const char* Store;
+    const wchar_t* Status;  // when the status line shows the result
+    const wchar_t* Result;
+    const wchar_t* Details;
+    int Contents;
+};
+
+class ReceiveFaults : public Receive, public ::testing::WithParamInterface<FaultCase> {};
+
+const FaultCase kFaultCases[] = {
+    {"badsum", "", "badsum=2", "objects=2 types=600,3 waypoints=2", L"Complete", L"", L"", 3},
+    {"repeat", "", "repeat=1", "objects=2 types=600,3 waypoints=2", L"Complete", L"", L"", 3},
+    {"gap", "", "gap=2", "objects=2 types=600,3 waypoints=2", nullptr, L"Complete", L"\r\nMission Data Completed", 2},
+    {"kinds", "kinds=0x900000,0x808040,0x808040", "", "objects=2 types=10 waypoints=1", nullptr, L"Complete",
+     L"Map Data Is Not Compatible\r\nMission Data Completed", 2},
+    {"speed0", "speed=0", "", "objects=1 types=10 waypoints=1", nullptr, L"Aborted", L"", 0},
+    {"rejected", "", "reject=9812", "objects=1 types=10 waypoints=1", nullptr, L"Failed",
+     L"Receiver Is Not Compatible\r\nWith Quendel", 0},
+    {"nostart", "", "silent=5105", "objects=1 types=10 waypoints=1", nullptr, L"Failed",
+     L"Check Cable and\r\nCOM Port Settings", 0},
+    {"twophase", "twophase=1", "", "objects=2 types=600,3 waypoints=2", L"Complete", L"", L"", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Simulator, ReceiveFaults, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.Name; });
+
+TEST_P(ReceiveFaults, EndsAsExpected)
+{
+    const FaultCase& c = GetParam();
+    if (*c.Profile)
+        ASSERT_EQ(Sim(std::string("profile ") + c.Profile), "ok");
+    ASSERT_EQ(Sim(std::string("store fill ") + c.Store), "ok");
+    if (*c.Faults)
+        ASSERT_EQ(Sim(std::string("mfault ") + c.Faults), "ok");
+    const std::string shot = std::string("result-") + c.Name;
+    Outcome out = RunReceive(3, shot.c_str());
+    ASSERT_TRUE(out.Finished);
+    EXPECT_EQ(out.Code, IDOK);
+    EXPECT_EQ(out.Contents, c.Contents);
+    if (c.Status) {
+        EXPECT_EQ(out.Status, c.Status);
+        EXPECT_EQ(out.Position, out.RangeHigh);
+    } else {
+        EXPECT_EQ(out.Result, c.Result);
+        EXPECT_EQ(out.Details, c.Details);
+        EXPECT_TRUE(out.ResultShown && !out.BarShown);
+    }
+    if (c.Contents & 1) {
+        ASSERT_EQ(out.Maps.size(), 603u);
+        EXPECT_EQ(out.Maps[599], TestPatternWord(1, 599));
+        EXPECT_EQ(out.Maps[602], TestPatternWord(2, 2));
+    }
+    if (std::string(c.Name) == "badsum")
+        EXPECT_EQ(Field(report, "nacks"), "1") << report;
+}
+
+TEST_F(Receive, CancelAbortsAndTheNextReceiveCompletes)
+{
+    ASSERT_EQ(Sim("store fill objects=2 types=4000,3 waypoints=2"), "ok");
+    Outcome cancelled = RunReceive(3, "aborted", true);
+    ASSERT_TRUE(cancelled.Finished);
+    EXPECT_EQ(cancelled.Result, L"Aborted");
+    EXPECT_LT(cancelled.CancelToResultMs, 1500u);
+    EXPECT_EQ(cancelled.Contents, 0);
+    EXPECT_FALSE(cancelled.HasMaps);
+
+    ASSERT_EQ(Sim("store fill objects=2 types=10,3 waypoints=2"), "ok");
+    Outcome next = RunReceive(3, nullptr);
+    EXPECT_EQ(next.Status, L"Complete");
+    EXPECT_EQ(next.Contents, 3);
+}
+
+// A port that cannot be opened (Wine does not refuse a second open of a
+// pseudo-terminal, so a missing port stands for a busy one).
+TEST_F(Receive, MissingPortShowsMessage12AndNoDialog)
+{
+    SetComPrefs({L"COM199", 9600, 0});
+    MessageBoxCapture boxes(IDOK);
+    DataXferReceive receive(GetModuleHandleW(nullptr), nullptr);
+    SetComPrefs({std::wstring(port.begin(), port.end()), 9600, 0});
+    int contents = 3;
+    EXPECT_EQ(receive.Run(contents), 0);
+    ASSERT_EQ(boxes.GetShown().size(), 1u);
+    EXPECT_EQ(boxes.GetLast().caption, L"COM Port Not Available");
+}
+
+// ---- decoding of mission records
+
+std::vector<uint16_t> Words(const void* record, size_t bytes)
+{
+    const uint16_t* w = static_cast<const uint16_t*>(record);
+    return std::vector<uint16_t>(w, w + bytes / 2);
+}
+
+WaypointRecord Waypoint(int number, const char* name, double latitude, double longitude)
+{
+    WaypointRecord r;
+    std::memset(&r, 0, sizeof(r));
+    r.Flags = 0x0013;
+    r.Number = static_cast<uint16_t>(number);
+    PutReceiverText(r.Name, sizeof(r.Name), name);
+    r.Grid = 3;
+    DoubleToReal48(&latitude, r.Latitude);
+    DoubleToReal48(&longitude, r.Longitude);
+    r.Datum = 47;
+    const float radius = 5;
+    FloatToReal32(&radius, r.AlertRadius);
+    return r;
+}
+
+WaypointCommentRecord Comment(int number, const char* text)
+{
+    WaypointCommentRecord r;
+    std::memset(&r, 0, sizeof(r));
+    r.One1 = r.One2 = 1;
+    r.Number = static_cast<uint16_t>(number);
+    PutReceiverText(r.Text, 40, text);
+    return r;
+}
+
+RouteRecord Chunk(int route, int chunk, int legs, unsigned waypoint)
+{
+    RouteRecord r;
+    std::memset(&r, 0, sizeof(r));
+    r.Flags = 0x5000;
+    r.Chunks = static_cast<uint16_t>(chunk << 8 | 2);
+    r.NumberSA = static_cast<uint16_t>(route);
+    PutReceiverText(r.Name, sizeof(r.Name), "R" + std::to_string(route));
+    r.ChunkLegs = static_cast<uint16_t>(legs);
+    for (int j = 0; j < legs && j < 28; ++j)
+        r.Legs[j].Waypoint = static_cast<uint16_t>(j % 2 ? 3 : waypoint);
+    return r;
+}
+
+TEST_F(Receive, DecodesRecordsByTheMissionModel)
+{
+    ReceiverStore store;
+    auto add = [&store](uint16_t id, const std::vector<uint16_t>& words) { store.Mission.push_back({id, words}); };
+    WaypointRecord first = Waypoint(1, "ALPHA", 10.5, 20.25);
+    first.Flags |= 0x0080;  // EHE 12000 m, EPE 3 m
+    const float ehe = 12000, epe = 3;
+    FloatToReal32(&ehe, first.EHE);
+    FloatToReal32(&epe, first.EPE);
+    add(MSG_WAYPOINT, Words(&first, sizeof(first)));
+    WaypointRecord unused = Waypoint(2, "UNUSED", 1, 1);
+    unused.Flags = 0x0012;
+    add(MSG_WAYPOINT, Words(&unused, sizeof(unused)));
+    for (int bad : {0, -1, 1000}) {
+        WaypointRecord r = Waypoint(bad, "BAD", 1, 1);
+        add(MSG_WAYPOINT, Words(&r, sizeof(r)));
+    }
+    WaypointRecord third = Waypoint(3, "FIRST", 5, 5);
+    add(MSG_WAYPOINT, Words(&third, sizeof(third)));
+    third = Waypoint(3, "CHARLIE", 5, 6);  // the same number again: it wins
+    add(MSG_WAYPOINT, Words(&third, sizeof(third)));
+    WaypointRecord north = Waypoint(4, "NORTH", 95, 0);  // refused position: dropped
+    add(MSG_WAYPOINT, Words(&north, sizeof(north)));
+    // Comments in descending waypoint order are all kept.
+    WaypointCommentRecord c3 = Comment(3, "THIRD"), c1 = Comment(1, "FIRST");
+    add(MSG_WAYPOINT_COMMENT, Words(&c3, sizeof(c3)));
+    add(MSG_WAYPOINT_COMMENT, Words(&c1, sizeof(c1)));
+
+    AlertRecord anchor;
+    std::memset(&anchor, 0, sizeof(anchor));
+    anchor.Number = 1;
+    anchor.Type = 3;
+    anchor.Mode = 7;
+    PutReceiverText(anchor.Name, sizeof(anchor.Name), "ANCH");
+    anchor.Waypoint1 = 1;
+    const float radius = 50;
+    FloatToReal32(&radius, anchor.Distance);
+    anchor.Flags = 3;
+    add(MSG_ALERT, Words(&anchor, sizeof(anchor)));
+    AlertRecord timed;
+    std::memset(&timed, 0, sizeof(timed));
+    timed.Number = 2;
+    timed.Type = 11;
+    timed.Mode = 0;
+    timed.Flags = 3;
+    PutReceiverText(timed.Name, sizeof(timed.Name), "TIME");
+    const uint16_t when[5] = {13, 45, 20, 6, 5};
+    std::memcpy(timed.Time, when, sizeof(when));
+    PutReceiverText(timed.Remark, sizeof(timed.Remark), "NOTE");
+    add(MSG_ALERT, Words(&timed, sizeof(timed)));
+
+    RouteRecord r1a = Chunk(1, 1, 28, 1), r1b = Chunk(1, 2, 5, 1);
+    RouteRecord r2a = Chunk(2, 1, 2, 1), r2b = Chunk(2, 2, 1, 1000);  // a failing leg deletes route 2
+    RouteRecord r3 = Chunk(3, 1, 200, 1);                              // read as 28 legs
+    for (const RouteRecord* r : {&r1a, &r1b, &r2a, &r2b, &r3})
+        add(MSG_ROUTE, Words(r, sizeof(*r)));
+
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    const std::string file = std::string(path) + "receive_decode.qrs";
+    ASSERT_TRUE(store.Save(file));
+    ASSERT_EQ(Sim("store load " + file), "ok");
+    Outcome out = RunReceive(2, nullptr);
+    DeleteFileA(file.c_str());
+    ASSERT_EQ(out.Contents, 2) << report;
+    ASSERT_TRUE(out.Mission);
+    MissionDatabase& m = *out.Mission;
+
+    EXPECT_EQ(m.GetWaypointCount(), 2u);
+    EXPECT_TRUE(m.WaypointExists(1) && m.WaypointExists(3));
+    EXPECT_FALSE(m.WaypointExists(2) || m.WaypointExists(4));
+    EXPECT_EQ(m.GetName(3), "CHARLIE   ");
+    EXPECT_EQ(m.GetRemark(1).substr(0, 5), "FIRST");
+    EXPECT_EQ(m.GetRemark(3).substr(0, 5), "THIRD");
+    EXPECT_EQ(m.GetEHE(1).GetUnit(), &DistanceUnit::Kilometers);
+    EXPECT_FLOAT_EQ(m.GetEHE(1).GetValue(), 12.0f);
+
+    AlertDatabase& alerts = *m.GetAlertDatabase();
+    ASSERT_NE(alerts.GetAlert(1), nullptr);
+    EXPECT_EQ(alerts.GetAlert(1)->GetMode(), &AlertMode::Enabled);
+    auto* time = dynamic_cast<AlertTime*>(alerts.GetAlert(2));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->GetDateTime().GetYear(), 2005);
+
+    RouteDatabase& routes = *m.GetRouteDatabase();
+    ASSERT_NE(routes.GetRoute(1), nullptr);
+    ASSERT_EQ(routes.GetRoute(1)->GetLegCount(), 33u);
+    for (unsigned j = 0; j < 33; ++j)
+        EXPECT_EQ(routes.GetRoute(1)->GetLeg(j), j % 28 % 2 ? 3u : 1u) << j;
+    EXPECT_EQ(routes.GetRoute(2), nullptr);
+    ASSERT_NE(routes.GetRoute(3), nullptr);
+    EXPECT_EQ(routes.GetRoute(3)->GetLegCount(), 28u);
+}
+
+}  // namespace
