@@ -299,8 +299,9 @@ TEST(ReceiveQuestions, AnswersByDocumentState)
         g_Asked.clear();
         EXPECT_EQ(request.AskUser({"Mission One.tsd", c.Open, c.Modified, 29}), c.Expected);
         ASSERT_EQ(g_Asked.size(), c.Boxes);
-        if (c.Boxes == 2)
+        if (c.Boxes == 2) {
             EXPECT_NE(g_Asked[1].find(L"Mission One.tsd"), std::wstring::npos) << Narrow(g_Asked[1]);
+        }
     }
     SetMessageBoxHandler(nullptr, nullptr);
 }
@@ -385,11 +386,11 @@ INSTANTIATE_TEST_SUITE_P(Simulator, ReceiveFaults, ::testing::ValuesIn(kFaultCas
 TEST_P(ReceiveFaults, EndsAsExpected)
 {
     const FaultCase& c = GetParam();
-    if (*c.Profile)
-        ASSERT_EQ(Sim(std::string("profile ") + c.Profile), "ok");
+    const std::string profile = *c.Profile ? std::string("profile ") + c.Profile : "ping";
+    const std::string faults = *c.Faults ? std::string("mfault ") + c.Faults : "ping";
+    ASSERT_EQ(Sim(profile), "ok");
     ASSERT_EQ(Sim(std::string("store fill ") + c.Store), "ok");
-    if (*c.Faults)
-        ASSERT_EQ(Sim(std::string("mfault ") + c.Faults), "ok");
+    ASSERT_EQ(Sim(faults), "ok");
     const std::string shot = std::string("result-") + c.Name;
     Outcome out = RunReceive(3, shot.c_str());
     ASSERT_TRUE(out.Finished);
@@ -408,8 +409,9 @@ TEST_P(ReceiveFaults, EndsAsExpected)
         EXPECT_EQ(out.Maps[599], TestPatternWord(1, 599));
         EXPECT_EQ(out.Maps[602], TestPatternWord(2, 2));
     }
-    if (std::string(c.Name) == "badsum")
+    if (std::string(c.Name) == "badsum") {
         EXPECT_EQ(Field(report, "nacks"), "1") << report;
+    }
 }
 
 TEST_F(Receive, CancelAbortsAndTheNextReceiveCompletes)
