@@ -140,7 +140,10 @@ void RouteTabPage::EnableEditCommands(MissionMenu* menu)
     } else {
         menu->EnableItem(ID_MISSION_INSERT_LEG, FALSE);
     }
-    menu->EnableItem(ID_MISSION_REVERSE_ROUTE, row == 0 && routes.size() == 1);
+    // Selecting a column by its header makes row 1 current, so the number
+    // row counts as current too when the menu opened over it.
+    const bool numberRow = row == 0 || m_Grid.GetMouseRow() == 0;
+    menu->EnableItem(ID_MISSION_REVERSE_ROUTE, numberRow && routes.size() == 1);
 }
 
 // ---- Selections

@@ -4,6 +4,7 @@
 
 #include "core/MessageBoxSeam.h"
 #include "shell/controls/ControlBeep.h"
+#include "tests/support/GridCells.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -145,26 +146,7 @@ protected:
     HWND Control() { return m_grid.GetGridWindow(); }
     CComPtr<IMSFlexGrid> Grid() { return m_grid.GetGrid(); }
 
-    // The centre of a visible cell, in the control's client pixels.
-    POINT CellCentre(int row, int column)
-    {
-        CComPtr<IMSFlexGrid> grid = Grid();
-        long top = 0, left = 0;
-        grid->get_TopRow(&top);
-        grid->get_LeftCol(&left);
-        auto start = [&](int index, int fixed, long first, bool rows) {
-            int at = 0;
-            for (int i = 0; i < index; ++i) {
-                if (i >= fixed && i < first)
-                    continue;
-                long twips = 0;
-                rows ? grid->get_RowHeight(i, &twips) : grid->get_ColWidth(i, &twips);
-                at += twips / (rows ? GridControl::TwipsPerPixelY() : GridControl::TwipsPerPixelX());
-            }
-            return at;
-        };
-        return POINT{start(column, kFixed, left, false) + 10, start(row, kFixed, top, true) + 5};
-    }
+    POINT CellCentre(int row, int column) { return testsupport::GridCellPoint(Grid(), row, column); }
 
     // A press as the system delivers it: the parent hears of it first.
     void Press(int row, int column, int button, WPARAM keys)
