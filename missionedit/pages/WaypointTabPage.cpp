@@ -1,5 +1,4 @@
 #include "missionedit/pages/WaypointTabPage.h"
-#include "missionedit/pages/WaitCursor.h"
 
 #include "core/Enumeration.h"
 #include "core/Preferences.h"
@@ -14,6 +13,7 @@
 #include "shell/controls/EditControl.h"
 #include "shell/controls/MagVarEditor.h"
 #include "shell/controls/PositionEditor.h"
+#include "shell/controls/WaitCursor.h"
 
 #include <commctrl.h>
 

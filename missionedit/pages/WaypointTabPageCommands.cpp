@@ -2,11 +2,11 @@
 // Delete, Select All, Deselect All), their enabling in the Edit pop-up and
 // the number column's context menu, and the page's key-downs.
 #include "missionedit/pages/WaypointTabPage.h"
-#include "missionedit/pages/WaitCursor.h"
 
 #include "framework/CString.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionMenu.h"
+#include "shell/controls/WaitCursor.h"
 
 #include <cstdio>
 #include <memory>
