@@ -5,6 +5,7 @@
 #include "framework/DialogSeam.h"
 #include "framework/Module.h"
 #include "mapset/detail/DetailSettings.h"
+#include "shell/controls/WaitCursor.h"
 
 #include <commctrl.h>
 
@@ -23,15 +24,6 @@ const int kSchemeColumns = 6;
 const int kFeatureColumns = 8;
 const int kFirstProductColumn = 3;
 const int kLastProductColumn = 7;
-
-class WaitCursor {
-public:
-    WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { ::SetCursor(m_previous); }
-
-private:
-    HCURSOR m_previous;
-};
 
 // The product a feature-grid column shows (columns 3 to 7).
 int ProductOfColumn(int column)

@@ -2,6 +2,7 @@
 #include "intake/detail/GridWindow.h"
 
 #include "core/QuendelError.h"
+#include "shell/controls/WaitCursor.h"
 
 #include <algorithm>
 
@@ -11,15 +12,6 @@ DWORD CellKey(int row, int column)
 {
     return MAKELONG(static_cast<WORD>(row), static_cast<WORD>(column));
 }
-
-class WaitCursor {
-public:
-    WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { ::SetCursor(m_previous); }
-
-private:
-    HCURSOR m_previous;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "core/QuendelError.h"
 #include "shell/controls/ControlBeep.h"
+#include "shell/controls/WaitCursor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,16 +20,6 @@ public:
 private:
     int& m_busy;
     int m_saved;
-};
-
-// Shows the wait cursor for a scope.
-class WaitCursor {
-public:
-    WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { ::SetCursor(m_previous); }
-
-private:
-    HCURSOR m_previous;
 };
 
 DWORD CellKey(int row, int column)
