@@ -32,36 +32,16 @@ int ProductOfColumn(int column)
     return products[column - kFirstProductColumn];
 }
 
-std::wstring Wide(const std::string& text)
-{
-    int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(length > 0 ? length - 1 : 0, L'\0');
-    if (length > 1)
-        ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &out[0], length);
-    return out;
-}
-
-std::string Narrow(const wchar_t* text)
-{
-    if (!text)
-        return std::string();
-    int length = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(length > 0 ? length - 1 : 0, '\0');
-    if (length > 1)
-        ::WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], length, nullptr, nullptr);
-    return out;
-}
-
 std::string CellText(IMSFlexGrid* grid, long row, long column)
 {
     CComBSTR text;
     grid->get_TextMatrix(row, column, &text);
-    return Narrow(text.m_str);
+    return CString(text.m_str).ToNarrow();
 }
 
 void SetCellText(IMSFlexGrid* grid, long row, long column, const std::string& text)
 {
-    grid->put_TextMatrix(row, column, CComBSTR(Wide(text).c_str()));
+    grid->put_TextMatrix(row, column, CComBSTR(CString(text.c_str()).GetString()));
 }
 
 long RowHeight(IMSFlexGrid* grid, long row)
@@ -680,7 +660,7 @@ void DetailSettingsDialog::OnFeatureCellChanged(int row, int column)
 {
     CComPtr<IMSFlexGrid> grid = m_FeatureGrid.GetGrid();
     CComBSTR previous = m_FeatureGrid.GetPreviousText();
-    MoveSchemeUsage(Narrow(previous.m_str), CellText(grid, row, column));
+    MoveSchemeUsage(CString(previous.m_str).ToNarrow(), CellText(grid, row, column));
     SetModified(true);
 }
 
