@@ -214,9 +214,7 @@ void DetailSettingsDialog::SetupGrids()
     };
     const int frame = 2 * ::GetSystemMetrics(SM_CXFIXEDFRAME);
     const int scroll = ::GetSystemMetrics(SM_CXVSCROLL);
-    HDC screen = ::GetDC(nullptr);
-    const int twips = 1440 / std::max(1, ::GetDeviceCaps(screen, LOGPIXELSX));
-    ::ReleaseDC(nullptr, screen);
+    const int twips = GridWindow::TwipsPerPixelX();
     scheme->put_ColWidth(0, (textWidth("Scheme") + frame) * twips);
     int widest = 0;
     for (const std::string& label : RangeLabels())

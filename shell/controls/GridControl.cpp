@@ -41,6 +41,15 @@ int KeyFlags()
 
 bool IsNavigationKey(WPARAM key) { return key >= VK_PRIOR && key <= VK_DOWN; }
 
+// axis: LOGPIXELSX or LOGPIXELSY of the screen.
+int TwipsPerPixel(int axis)
+{
+    HDC screen = ::GetDC(nullptr);
+    int pixels = ::GetDeviceCaps(screen, axis);
+    ::ReleaseDC(nullptr, screen);
+    return 1440 / std::max(pixels, 1);
+}
+
 } // namespace
 
 // ---- Shared by the grid hosts
@@ -903,18 +912,12 @@ HFONT GridControl::GetFont()
 
 int GridControl::TwipsPerPixelX()
 {
-    HDC screen = ::GetDC(nullptr);
-    int pixels = ::GetDeviceCaps(screen, LOGPIXELSX);
-    ::ReleaseDC(nullptr, screen);
-    return 1440 / std::max(pixels, 1);
+    return TwipsPerPixel(LOGPIXELSX);
 }
 
 int GridControl::TwipsPerPixelY()
 {
-    HDC screen = ::GetDC(nullptr);
-    int pixels = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
-    return 1440 / std::max(pixels, 1);
+    return TwipsPerPixel(LOGPIXELSY);
 }
 
 // ---- Editing
