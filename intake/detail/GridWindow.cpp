@@ -108,22 +108,6 @@ LRESULT GridWindow::OnCtlColorStatic(UINT, WPARAM wParam, LPARAM lParam, BOOL& h
     return GridCaptionColor(m_Grid, reinterpret_cast<HDC>(wParam), m_CaptionBrush, m_CaptionBrushColor);
 }
 
-CComPtr<IMSFlexGrid> GridWindow::GetGrid()
-{
-    CComPtr<IMSFlexGrid> grid;
-    if (m_Control)
-        m_Control.QueryInterface(&grid);
-    return grid;
-}
-
-HWND GridWindow::GetGridWindow()
-{
-    HWND window = nullptr;
-    if (m_Grid)
-        m_Grid->get_hWnd(&window);
-    return window;
-}
-
 HWND GridWindow::GetNotifyWindow()
 {
     if (!m_NotifyWindow.m_hWnd)

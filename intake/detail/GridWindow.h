@@ -65,9 +65,9 @@ public:
     int SetCellReadOnly(int row, int column, bool readOnly);
     bool IsCellReadOnly(int row, int column) const;
 
-    CComPtr<IMSFlexGrid> GetGrid();
+    CComPtr<IMSFlexGrid> GetGrid() { return m_Grid; }
     CComBSTR GetPreviousText() const { return m_PreviousText; }
-    HWND GetGridWindow();
+    HWND GetGridWindow() { return GridWindowOf(m_Grid); }
     HWND GetEditor() const { return m_Editor.m_hWnd; }
 
     // Non-zero: the key was consumed.

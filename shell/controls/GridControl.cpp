@@ -119,6 +119,14 @@ void ScrollGridByWheel(IMSFlexGrid* grid, HWND control, WPARAM wParam, LPARAM lP
         ::PostMessageW(control, message, direction, 0);
 }
 
+HWND GridWindowOf(IMSFlexGrid* grid)
+{
+    HWND window = nullptr;
+    if (grid)
+        grid->get_hWnd(&window);
+    return window;
+}
+
 HFONT GridFontOf(IMSFlexGrid* grid)
 {
     CComPtr<IFontDisp> dispatch;
@@ -887,22 +895,6 @@ void GridControl::SetFocusToGrid()
         ::SetFocus(control);
     else if (m_hWnd && IsWindowVisible())
         SetFocus();
-}
-
-CComPtr<IMSFlexGrid> GridControl::GetGrid()
-{
-    CComPtr<IMSFlexGrid> grid;
-    if (m_Control)
-        m_Control.QueryInterface(&grid);
-    return grid;
-}
-
-HWND GridControl::GetGridWindow()
-{
-    HWND window = nullptr;
-    if (m_Grid)
-        m_Grid->get_hWnd(&window);
-    return window;
 }
 
 HFONT GridControl::GetFont()

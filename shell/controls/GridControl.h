@@ -60,11 +60,12 @@ struct GridCellState {
 
 // Shared by the grid hosts: lays the caption out over width and returns its
 // height; the caption's WM_CTLCOLORSTATIC answer (the brush is kept by the
-// caller); wheel scrolling of the control; the control's font.
+// caller); wheel scrolling of the control; the control's font and window.
 int LayoutGridCaption(CWindow& caption, int width);
 LRESULT GridCaptionColor(IMSFlexGrid* grid, HDC dc, HBRUSH& brush, COLORREF& brushColor);
 void ScrollGridByWheel(IMSFlexGrid* grid, HWND control, WPARAM wParam, LPARAM lParam);
 HFONT GridFontOf(IMSFlexGrid* grid);
+HWND GridWindowOf(IMSFlexGrid* grid);
 
 class GridControl : public CWindowImpl<GridControl>, public FlexGridEventSink {
 public:
@@ -126,8 +127,8 @@ public:
     // Focus, fonts, the control
     HWND HasFocus();
     void SetFocusToGrid();
-    CComPtr<IMSFlexGrid> GetGrid();
-    HWND GetGridWindow();
+    CComPtr<IMSFlexGrid> GetGrid() { return m_Grid; }
+    HWND GetGridWindow() { return GridWindowOf(m_Grid); }
     HFONT GetFont();
     static int TwipsPerPixelX();
     static int TwipsPerPixelY();
