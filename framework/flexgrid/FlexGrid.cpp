@@ -329,6 +329,16 @@ private:
     Cell& At(long row, long column) { return m_cells[static_cast<size_t>(row) * m_cols + column]; }
     const Cell& At(long row, long column) const { return m_cells[static_cast<size_t>(row) * m_cols + column]; }
     Cell* CurrentCell() { return ValidCell(m_row, m_col) ? &At(m_row, m_col) : nullptr; }
+    bool IsFixed(long row, long column) const { return row < m_fixedRows || column < m_fixedCols; }
+    // The colours a cell shows: its own, else those of its part of the grid.
+    COLORREF BackOf(const Cell& cell, bool fixed) const
+    {
+        return Resolve(cell.back ? cell.back : fixed ? m_backColorFixed : m_backColor);
+    }
+    COLORREF ForeOf(const Cell& cell, bool fixed) const
+    {
+        return Resolve(cell.fore ? cell.fore : fixed ? m_foreColorFixed : m_foreColor);
+    }
     // A field of the current cell (a new cell's value when there is none).
     template <class T>
     HRESULT GetCell(T Cell::*field, T* out)
@@ -1265,9 +1275,9 @@ void FlexGrid::PaintCell(HDC dc, const RECT& rect, long row, long column, bool f
 {
     ++m_paintedCells;
     const Cell& cell = At(row, column);
-    bool fixed = row < m_fixedRows || column < m_fixedCols;
-    COLORREF back = Resolve(cell.back ? cell.back : fixed ? m_backColorFixed : m_backColor);
-    COLORREF fore = Resolve(cell.fore ? cell.fore : fixed ? m_foreColorFixed : m_foreColor);
+    bool fixed = IsFixed(row, column);
+    COLORREF back = BackOf(cell, fixed);
+    COLORREF fore = ForeOf(cell, fixed);
     ::SetBkColor(dc, back);
     ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
 
@@ -1336,10 +1346,10 @@ bool FlexGrid::View(long row, long column, FlexGridCellView* view) const
     if (!view || !ValidCell(row, column))
         return false;
     const Cell& cell = At(row, column);
-    bool fixed = row < m_fixedRows || column < m_fixedCols;
+    bool fixed = IsFixed(row, column);
     view->text.assign(cell.text.c_str(), cell.text.size());
-    view->back = Resolve(cell.back ? cell.back : fixed ? m_backColorFixed : m_backColor);
-    view->fore = Resolve(cell.fore ? cell.fore : fixed ? m_foreColorFixed : m_foreColor);
+    view->back = BackOf(cell, fixed);
+    view->fore = ForeOf(cell, fixed);
     view->bold = cell.bold;
     return true;
 }
