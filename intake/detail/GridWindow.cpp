@@ -362,21 +362,6 @@ void GridWindow::SetFocusToGrid()
 
 // ---- Selection by the mouse
 
-long GridWindow::VisibleLineFrom(bool rows, long index, long count, long first)
-{
-    auto extent = [&](long i) {
-        long twips = 0;
-        HRESULT hr = rows ? m_Grid->get_RowHeight(i, &twips) : m_Grid->get_ColWidth(i, &twips);
-        return SUCCEEDED(hr) ? twips : -1;
-    };
-    if (extent(index) != 0)
-        return index;
-    for (long i = index + 1; i < count; ++i)
-        if (extent(i) > 0)
-            return i;
-    return first;
-}
-
 // Every cell of a row (rows) or a column.
 void GridWindow::SelectLine(bool rows, long line)
 {
@@ -403,8 +388,8 @@ void GridWindow::OnMouseUp(short button, short shift, long x, long y)
     m_Grid->get_FixedCols(&fixedColumns);
     m_Grid->get_MouseRow(&mouseRow);
     m_Grid->get_MouseCol(&mouseColumn);
-    long r = VisibleLineFrom(true, mouseRow, rows, fixedRows);
-    long c = VisibleLineFrom(false, mouseColumn, columns, fixedColumns);
+    long r = VisibleGridLine(m_Grid, true, mouseRow, rows, fixedRows);
+    long c = VisibleGridLine(m_Grid, false, mouseColumn, columns, fixedColumns);
 
     if ((button == 1 || button == 2) && m_SelectionMode != 0) {
         WaitCursor wait;

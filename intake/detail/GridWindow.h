@@ -104,8 +104,6 @@ private:
     // The list over the current cell (row, column), a data cell not read-only.
     void OpenEditor();
     int SelectedIndex(int row, int column) const;
-    // A hidden row or column gives way to the next visible one, or to the first data line.
-    long VisibleLineFrom(bool rows, long index, long count, long first);
     void SelectLine(bool rows, long line);
     void PostClick(UINT message, short button, long x, long y);
 

@@ -119,6 +119,21 @@ void ScrollGridByWheel(IMSFlexGrid* grid, HWND control, WPARAM wParam, LPARAM lP
         ::PostMessageW(control, message, direction, 0);
 }
 
+long VisibleGridLine(IMSFlexGrid* grid, bool rows, long index, long count, long fallback)
+{
+    auto extent = [&](long i) {
+        long twips = 0;
+        HRESULT hr = rows ? grid->get_RowHeight(i, &twips) : grid->get_ColWidth(i, &twips);
+        return SUCCEEDED(hr) ? twips : -1;
+    };
+    if (extent(index) != 0)
+        return index;
+    for (long i = index + 1; i < count; ++i)
+        if (extent(i) > 0)
+            return i;
+    return fallback;
+}
+
 HWND GridWindowOf(IMSFlexGrid* grid)
 {
     HWND window = nullptr;
@@ -740,17 +755,10 @@ void GridControl::OnMouseUp(short button, short shift, long x, long y)
 // A hidden line gives way to the next visible one down or right, or to R0 / C0.
 int GridControl::VisibleLineFrom(bool rows, int index)
 {
-    auto extent = [&](int i) {
-        long twips = 0;
-        HRESULT hr = rows ? m_Grid->get_RowHeight(i, &twips) : m_Grid->get_ColWidth(i, &twips);
-        return SUCCEEDED(hr) ? twips : -1;
-    };
-    if (!m_Grid || extent(index) != 0)
+    if (!m_Grid)
         return index;
-    for (int i = index + 1; i < (rows ? m_RowCount : m_ColumnCount); ++i)
-        if (extent(i) > 0)
-            return i;
-    return rows ? FirstCellRow() : FirstCellColumn();
+    return static_cast<int>(VisibleGridLine(m_Grid, rows, index, rows ? m_RowCount : m_ColumnCount,
+                                            rows ? FirstCellRow() : FirstCellColumn()));
 }
 
 void GridControl::PostMouseNotification(UINT message, short button, long x, long y)

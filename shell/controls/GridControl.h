@@ -60,12 +60,15 @@ struct GridCellState {
 
 // Shared by the grid hosts: lays the caption out over width and returns its
 // height; the caption's WM_CTLCOLORSTATIC answer (the brush is kept by the
-// caller); wheel scrolling of the control; the control's font and window.
+// caller); wheel scrolling of the control; the control's font and window;
+// the line (row or column) shown at index: a hidden one gives way to the
+// next visible one after it, else to fallback.
 int LayoutGridCaption(CWindow& caption, int width);
 LRESULT GridCaptionColor(IMSFlexGrid* grid, HDC dc, HBRUSH& brush, COLORREF& brushColor);
 void ScrollGridByWheel(IMSFlexGrid* grid, HWND control, WPARAM wParam, LPARAM lParam);
 HFONT GridFontOf(IMSFlexGrid* grid);
 HWND GridWindowOf(IMSFlexGrid* grid);
+long VisibleGridLine(IMSFlexGrid* grid, bool rows, long index, long count, long fallback);
 
 class GridControl : public CWindowImpl<GridControl>, public FlexGridEventSink {
 public:
