@@ -1,5 +1,6 @@
 #include "core/Preferences.h"
 
+#include "core/Registry.h"
 #include "core/ResourceString.h"
 #include "resources/resource.h"
 #include "transfer/link/ComPorts.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const REGSAM KeyAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 // Longest text kept from the registry values "Port" and "CoordGrid".
 const DWORD MaxTextLength = 19;
 
@@ -47,35 +47,14 @@ void DropRemovedListeners()
             listeners.erase(listeners.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-HKEY OpenKey(const std::wstring& path)
-{
-    HKEY key = nullptr;
-    if (path.empty())
-        return nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KeyAccess, &key) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
-
-HKEY OpenOrCreateKey(const std::wstring& path)
-{
-    HKEY key = OpenKey(path);
-    if (key || path.empty())
-        return key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KeyAccess,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
-
 // Opens the key; when it cannot, saves the current values (creating it) and
 // tries once more. Null when both fail.
 HKEY OpenKeyCreatingDefaults(const std::wstring& path, void (*save)())
 {
-    HKEY key = OpenKey(path);
+    HKEY key = OpenUserKey(path);
     if (!key) {
         save();
-        key = OpenKey(path);
+        key = OpenUserKey(path);
     }
     return key;
 }
@@ -102,35 +81,10 @@ bool ReadText(HKEY key, const wchar_t* name, std::wstring* out)
     return true;
 }
 
-bool ReadNumber(HKEY key, const wchar_t* name, int* out)
-{
-    DWORD value = 0;
-    DWORD type = 0;
-    DWORD size = sizeof value;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof value)
-        return false;
-    *out = static_cast<int>(value);
-    return true;
-}
-
 void WriteText(HKEY key, const wchar_t* name, const std::wstring& text)
 {
     RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-}
-
-void WriteNumber(HKEY key, const wchar_t* name, int number)
-{
-    const DWORD value = static_cast<DWORD>(number);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-}
-
-void CloseFlushed(HKEY key)
-{
-    RegFlushKey(key);
-    RegCloseKey(key);
 }
 
 } // namespace
@@ -155,8 +109,8 @@ void LoadComPrefs()
     std::wstring name;
     if (ReadText(key, L"Port", &name))
         PortName() = name;
-    ReadNumber(key, L"Baud", &g_BaudRate);
-    ReadNumber(key, L"Parity", &g_Parity);
+    ReadRegistryNumber(key, L"Baud", &g_BaudRate);
+    ReadRegistryNumber(key, L"Parity", &g_Parity);
     ValidateComPort();
     RegCloseKey(key);
 }
@@ -177,18 +131,18 @@ void LoadUnitPrefs()
 
 void SaveComPrefs()
 {
-    HKEY key = OpenOrCreateKey(LoadResourceString(IDS_COMPREFS_REGISTRY_KEY));
+    HKEY key = OpenOrCreateUserKey(LoadResourceString(IDS_COMPREFS_REGISTRY_KEY));
     if (!key)
         return;
     WriteText(key, L"Port", PortName());
-    WriteNumber(key, L"Baud", g_BaudRate);
-    WriteNumber(key, L"Parity", g_Parity);
+    WriteRegistryNumber(key, L"Baud", g_BaudRate);
+    WriteRegistryNumber(key, L"Parity", g_Parity);
     CloseFlushed(key);
 }
 
 void SaveUnitPrefs()
 {
-    HKEY key = OpenOrCreateKey(LoadResourceString(IDS_UNITS_REGISTRY_KEY));
+    HKEY key = OpenOrCreateUserKey(LoadResourceString(IDS_UNITS_REGISTRY_KEY));
     if (!key)
         return;
     WriteText(key, L"CoordGrid", GridTexts[g_CoordGrid]);

@@ -2,6 +2,7 @@
 #include "shell/Quendel.h"
 
 #include "core/Preferences.h"
+#include "core/Registry.h"
 #include "shell/dialogs/AboutDlg.h"
 #include "framework/DialogSeam.h"
 
@@ -14,39 +15,27 @@
 
 namespace {
 
-constexpr REGSAM PlacementAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY; // 0x2001F
-static_assert(PlacementAccess == 0x2001F, "access of the placement key");
-
 // Default window: 586 x 445 at the desktop's right edge, 30 pixels above its bottom.
 constexpr int DefaultWidth = 586;
 constexpr int DefaultHeight = 445;
 constexpr int DefaultBottomGap = 30;
 
-const char* const PlacementValues[] = {"Left", "Top", "Right", "Bottom"};
+const wchar_t* const PlacementValues[] = {L"Left", L"Top", L"Right", L"Bottom"};
 
-std::string PlacementKey(HINSTANCE instance)
+std::wstring PlacementKey(HINSTANCE instance)
 {
-    char key[100] = {};
-    LoadStringA(instance, IDS_WINDOWS_REGISTRY_KEY, key, sizeof key);
+    wchar_t key[100] = {};
+    LoadStringW(instance, IDS_WINDOWS_REGISTRY_KEY, key, 100);
     return key;
 }
 
-bool ReadDword(HKEY key, const char* name, LONG* value)
+bool ReadEdge(HKEY key, const wchar_t* name, LONG* value)
 {
-    DWORD type = 0;
-    DWORD data = 0;
-    DWORD size = sizeof data;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof data)
+    int number = 0;
+    if (!ReadRegistryNumber(key, name, &number))
         return false;
-    *value = static_cast<LONG>(data);
+    *value = number;
     return true;
-}
-
-void WriteDword(HKEY key, const char* name, LONG value)
-{
-    DWORD data = static_cast<DWORD>(value);
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
 }
 
 bool FileExists(const std::string& path)
@@ -91,13 +80,12 @@ int Quendel::LoadWindowPlacement()
 
     LONG values[5] = {};
     bool all = false;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, PlacementKey(m_Instance).c_str(), 0, PlacementAccess, &key) ==
-        ERROR_SUCCESS) {
+    HKEY key = OpenUserKey(PlacementKey(m_Instance));
+    if (key) {
         all = true;
         for (int i = 0; i < 4; ++i)
-            all = ReadDword(key, PlacementValues[i], &values[i]) && all;
-        all = ReadDword(key, "Maximized", &values[4]) && all;
+            all = ReadEdge(key, PlacementValues[i], &values[i]) && all;
+        all = ReadEdge(key, L"Maximized", &values[4]) && all;
     }
     m_NormalRect = PlaceWindow(desktop, all ? values : nullptr);
     MoveWindow(&m_NormalRect, TRUE);
@@ -110,18 +98,14 @@ int Quendel::LoadWindowPlacement()
 void Quendel::SaveWindowPlacement()
 {
     SavePreferences();
-    const std::string name = PlacementKey(m_Instance);
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, PlacementAccess, &key) != ERROR_SUCCESS &&
-        RegCreateKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, PlacementAccess,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    HKEY key = OpenOrCreateUserKey(PlacementKey(m_Instance));
+    if (!key)
         return;
     const LONG edges[4] = {m_NormalRect.left, m_NormalRect.top, m_NormalRect.right, m_NormalRect.bottom};
     for (int i = 0; i < 4; ++i)
-        WriteDword(key, PlacementValues[i], edges[i]);
-    WriteDword(key, "Maximized", IsZoomed(m_hWnd) ? 1 : 0);
-    RegFlushKey(key);
-    RegCloseKey(key);
+        WriteRegistryNumber(key, PlacementValues[i], edges[i]);
+    WriteRegistryNumber(key, L"Maximized", IsZoomed(m_hWnd) ? 1 : 0);
+    CloseFlushed(key);
 }
 
 // ---- Coordinate grid
