@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxSeam.h"
 #include "core/ResourceString.h"
+#include "core/TextFunctions.h"
 #include "resources/resource.h"
 
 namespace
@@ -72,18 +73,6 @@ const MessageEntry* FindMessage(int number)
     return nullptr;
 }
 
-std::wstring Widen(const char* text, std::size_t length)
-{
-    if (!text || length == 0)
-        return std::wstring();
-    const int size =
-        MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
-    if (size <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), &wide[0], size);
-    return wide;
-}
 } // namespace
 
 // --- QuendelError ----------------------------------------------------------
@@ -112,11 +101,11 @@ int QuendelError::ShowMessageBox(const wchar_t* text, const wchar_t* caption, UI
 ReportArgument::ReportArgument(const wchar_t* text) : m_Text(text ? text : L"") {}
 
 ReportArgument::ReportArgument(const char* text)
-    : m_Text(text ? Widen(text, std::char_traits<char>::length(text)) : std::wstring())
+    : m_Text(text ? WidenText(text) : std::wstring())
 {
 }
 
-ReportArgument::ReportArgument(const std::string& text) : m_Text(Widen(text.data(), text.size()))
+ReportArgument::ReportArgument(const std::string& text) : m_Text(WidenText(text))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "core/ResourceString.h"
 
+#include "core/TextFunctions.h"
+
 #include <windows.h>
 
 std::wstring LoadResourceString(unsigned id)
@@ -16,15 +18,5 @@ std::wstring LoadResourceString(unsigned id)
 
 std::string LoadResourceStringA(unsigned id)
 {
-    const std::wstring wide = LoadResourceString(id);
-    if (wide.empty())
-        return std::string();
-    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return std::string();
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &narrow[0], size,
-                        nullptr, nullptr);
-    return narrow;
+    return NarrowText(LoadResourceString(id));
 }

@@ -1,5 +1,8 @@
 #include "core/TextFunctions.h"
 
+#include <windows.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -210,4 +213,30 @@ void PrepareReceiverText(std::string& text)
             c = ' ';
     for (size_t i = 0; i + 1 < text.size(); i += 2)
         std::swap(text[i], text[i + 1]);
+}
+
+std::wstring WidenText(const std::string& text)
+{
+    if (text.empty() || text.size() > INT_MAX)
+        return std::wstring();
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    if (size <= 0)
+        return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), length, &wide[0], size);
+    return wide;
+}
+
+std::string NarrowText(const std::wstring& text)
+{
+    if (text.empty() || text.size() > INT_MAX)
+        return std::string();
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return std::string();
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, &narrow[0], size, nullptr, nullptr);
+    return narrow;
 }

@@ -52,3 +52,8 @@ std::string PadNumber(int value, int width, const char* padChar);
 // spaces and the characters of each complete pair are exchanged (the
 // receiver keeps the first of two in the high byte of a word).
 void PrepareReceiverText(std::string& text);
+
+// The text in UTF-16 and back in the ANSI code page, for the system's wide
+// calls; a character the code page lacks becomes its default character.
+std::wstring WidenText(const std::string& text);
+std::string NarrowText(const std::wstring& text);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/QuendelError.h"
+#include "core/TextFunctions.h"
 #include "intake/XMLConsumer.h"
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/records/UIDImage.h"
@@ -18,20 +19,6 @@ const LONG kSubscribedEvents = 0x3D;
 
 const char kStartTransfer[] = "START_CORVANE_TRANSFER";
 const char kEndTransfer[] = "END_CORVANE_TRANSFER";
-
-std::string ToAnsi(BSTR text)
-{
-    const int length = static_cast<int>(SysStringLen(text));
-    std::string out;
-    if (length == 0)
-        return out;
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return out;
-    out.resize(static_cast<std::size_t>(bytes));
-    WideCharToMultiByte(CP_ACP, 0, text, length, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
 
 // The next blank-separated token from position on; empty at the end.
 std::string NextToken(const std::string& text, std::size_t& position)
@@ -321,7 +308,7 @@ void QuendelSocketInterface::HandleControlText(BSTR text)
         m_Accepted = ::ReportError(m_MainWindow, QuendelError::ConfirmDefaultSettings, file) == IDOK ? 1 : 0;
         m_FirstControlText = 0;
     }
-    const std::string line = ToAnsi(text);
+    const std::string line = NarrowText(std::wstring(text ? text : L"", SysStringLen(text)));
     std::size_t position = 0;
     const std::string token = NextToken(line, position);
     if (token == kStartTransfer && m_Accepted) {

@@ -7,24 +7,13 @@
 
 #include "core/QuendelError.h"
 #include "core/ResourceString.h"
+#include "core/TextFunctions.h"
 #include "mapset/UID_FeatureV1.h"
 #include "mapset/records/BitmapFile.h"
 #include "mapset/records/UIDImage.h"
 #include "mapset/records/UIDVector.h"
 
 namespace {
-
-std::wstring FromAnsi(const std::string& text)
-{
-    std::wstring out;
-    const int length = static_cast<int>(text.size());
-    const int chars = length ? MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0) : 0;
-    if (chars > 0) {
-        out.resize(static_cast<std::size_t>(chars));
-        MultiByteToWideChar(CP_ACP, 0, text.data(), length, &out[0], chars);
-    }
-    return out;
-}
 
 // The texts that vector and raster maps both carry.
 template <class Map>
@@ -255,7 +244,7 @@ void XMLConsumer::ShowProgress(const std::string& name, int steps)
     ::SendMessageW(m_ProgressBar, PBM_SETPOS, 0, 0);
     ::SendMessageW(m_ProgressBar, PBM_SETSTEP, 1, 0);
     ::SendMessageW(m_ProgressBar, PBM_SETRANGE32, 0, steps);
-    std::wstring title = FromAnsi(name);
+    std::wstring title = WidenText(name);
     if (m_Mode == ModeVector)
         title += L" Vector Map";
     else if (m_Mode == ModeRaster)

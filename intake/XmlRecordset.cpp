@@ -11,6 +11,8 @@
 #include <cwctype>
 #include <limits>
 
+#include "core/TextFunctions.h"
+
 namespace {
 
 // mingw declares neither the MSXML 6 document class nor these interface ids.
@@ -139,22 +141,6 @@ bool ParseHex(const std::wstring& text, std::vector<uint8_t>& out)
         out[i] = static_cast<uint8_t>(high << 4 | low);
     }
     return true;
-}
-
-// Texts are bound in the ANSI code page.
-bool ToAnsi(const std::wstring& text, std::string& out)
-{
-    out.clear();
-    if (text.empty())
-        return true;
-    if (text.size() > static_cast<std::size_t>(INT_MAX / 4))
-        return false;
-    const int length = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return false;
-    out.resize(static_cast<std::size_t>(bytes));
-    return WideCharToMultiByte(CP_ACP, 0, text.data(), length, &out[0], bytes, nullptr, nullptr) == bytes;
 }
 
 bool TypeFromName(BSTR name, ColumnType& type)
@@ -511,7 +497,10 @@ HRESULT XmlRecordset::LoadCurrent()
             bool ok = false;
             switch (column.Type) {
             case ColumnType::String:
-                ok = (column.MaxLength == 0 || text.size() <= column.MaxLength) && ToAnsi(text, cell.Text);
+                // Texts are bound in the ANSI code page.
+                ok = column.MaxLength == 0 || text.size() <= column.MaxLength;
+                if (ok)
+                    cell.Text = NarrowText(text);
                 break;
             case ColumnType::Int:
                 ok = ParseSigned(text, INT32_MIN, INT32_MAX, cell.Integer);

@@ -2,6 +2,7 @@
 // the two documents.
 #include "shell/Quendel.h"
 
+#include "core/TextFunctions.h"
 #include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionPreviewData.h"
@@ -26,16 +27,6 @@ namespace {
 // Smallest window the user can drag.
 constexpr int MinimumWidth = 430;
 constexpr int MinimumHeight = 445;
-
-std::wstring WidenAnsi(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
 
 BOOL CALLBACK SendActivate(HWND child, LPARAM message)
 {
@@ -346,7 +337,7 @@ void Quendel::UpdateTitle()
         break;
     case MissionDataTab:
         if (m_MissionOpen)
-            suffix = L"[" + WidenAnsi(m_MissionName) + (m_MissionModified ? L"*" : L"") + L"]";
+            suffix = L"[" + WidenText(m_MissionName) + (m_MissionModified ? L"*" : L"") + L"]";
         break;
     }
     std::wstring text = title;

@@ -1,6 +1,7 @@
 // File and map-set commands.
 #include "shell/Quendel.h"
 
+#include "core/TextFunctions.h"
 #include "mapset/document/TSMFile.h"
 #include "mapset/document/TessarySet.h"
 #include "mapset/records/UIDImage.h"
@@ -24,16 +25,6 @@ namespace {
 
 const wchar_t* const DefaultMapSetName = L"Map Set.tsm";
 constexpr size_t MaxImageName = 255;
-
-std::wstring WidenPath(const std::string& path)
-{
-    if (path.empty())
-        return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], length);
-    return wide;
-}
 
 // The file name of a path without its folder and extension.
 std::string BareFileName(const std::string& path)
@@ -96,7 +87,7 @@ bool Quendel::LoadMapSetFile(const std::string& path, int position, bool opening
 {
     try {
         // Opening reports file errors on the window; inserting on no owner.
-        if (m_MapSet->Load(WidenPath(path), position, opening ? m_hWnd : nullptr)) {
+        if (m_MapSet->Load(WidenText(path), position, opening ? m_hWnd : nullptr)) {
             if (opening) {
                 SelectTab(MapSetObjectsTab);
                 Refresh();
@@ -290,13 +281,7 @@ bool Quendel::SaveDocumentAs(int kind)
         if (!m_MapSet || !m_MapSet->IsOpen())
             return false;
         initialKind = FileKindMapSet;
-        const std::wstring& name = m_MapSet->GetName();
-        int length = WideCharToMultiByte(CP_ACP, 0, name.c_str(), static_cast<int>(name.size()), nullptr, 0,
-                                         nullptr, nullptr);
-        proposed.assign(length, '\0');
-        if (length)
-            WideCharToMultiByte(CP_ACP, 0, name.c_str(), static_cast<int>(name.size()), &proposed[0], length,
-                                nullptr, nullptr);
+        proposed = NarrowText(m_MapSet->GetName());
     } else if (kind == MissionDataTab) {
         proposed = m_MissionName;
         const size_t dot = proposed.find_last_of('.');
@@ -319,7 +304,7 @@ bool Quendel::SaveDocumentAs(int kind)
         // Both writers report their own failures with message 13 (or the
         // key's message), so none is added here.
         if (kind == MapSetObjectsTab) {
-            result = m_MapSet->Save(WidenPath(path), format);
+            result = m_MapSet->Save(WidenText(path), format);
             if (result)
                 m_MapSetUntitled = 0;
         } else {
@@ -374,7 +359,7 @@ LRESULT Quendel::OnInsertImage(WORD, WORD, HWND, BOOL&)
         return 0;
     }
     image->SetName(std::string());
-    const bool loaded = image->LoadFromFile(WidenPath(path), nullptr);
+    const bool loaded = image->LoadFromFile(WidenText(path), nullptr);
     SetCursor(m_WaitCursor);
     bool added = false;
     if (loaded) {

@@ -19,17 +19,6 @@ std::string LoadText(UINT id)
     return text;
 }
 
-std::string Narrow(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string narrow(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &narrow[0], length, nullptr, nullptr);
-    return narrow;
-}
-
 void SetNumber(HWND dialog, int control, unsigned value)
 {
     ::SetDlgItemTextA(dialog, control, std::to_string(value).c_str());
@@ -111,8 +100,8 @@ void FilePropertiesDlg::UpdatePage()
         name = LoadText(IDS_PROP_NO_MAP_DATA);
         if (m_MapSet && m_MapSet->IsOpen()) {
             // An untitled map set has a name but no folder.
-            const std::string folder = Narrow(m_MapSet->GetFolder());
-            fullPath = (folder.empty() ? "" : folder + "\\") + Narrow(m_MapSet->GetName());
+            const std::string folder = NarrowText(m_MapSet->GetFolder());
+            fullPath = (folder.empty() ? "" : folder + "\\") + NarrowText(m_MapSet->GetName());
         }
     } else {
         type = LoadText(IDS_PROP_MISSION_DATA);
