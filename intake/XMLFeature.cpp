@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/QuendelError.h"
+#include "intake/ByteArray.h"
 #include "mapset/UID_FeatureV1.h"
 #include "mapset/UID_PolyLineV1.h"
 #include "mapset/UID_PolygonV1.h"
@@ -84,19 +85,10 @@ bool CopyArray(const VARIANT& value, void* destination, std::size_t bytes)
 {
     if (bytes == 0)
         return true;
-    if (value.vt != (VT_ARRAY | VT_UI1) || !value.parray || SafeArrayGetDim(value.parray) != 1)
+    const ByteArray array(value);
+    if (array.Count < bytes)
         return false;
-    LONG low = 0, high = -1;
-    if (FAILED(SafeArrayGetLBound(value.parray, 1, &low)) || FAILED(SafeArrayGetUBound(value.parray, 1, &high)))
-        return false;
-    const long long length = static_cast<long long>(high) - low + 1;
-    if (length < 0 || static_cast<unsigned long long>(length) < bytes)
-        return false;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(value.parray, &data)))
-        return false;
-    std::memcpy(destination, data, bytes);
-    SafeArrayUnaccessData(value.parray);
+    std::memcpy(destination, array.Data, bytes);
     return true;
 }
 
