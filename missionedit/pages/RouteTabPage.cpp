@@ -2,7 +2,6 @@
 
 #include "core/Enumeration.h"
 #include "framework/CString.h"
-#include "framework/Module.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
 #include "mission/Route.h"
@@ -13,7 +12,6 @@
 #include "shell/controls/WaitCursor.h"
 
 #include <algorithm>
-#include <new>
 
 const RouteGridRow RouteGridRowInfo[RouteGridFixedRows] = {
     {"Number", 4, RouteCellEditNone, true},   {"Name", 1, RouteCellEditText, false},
@@ -29,11 +27,6 @@ constexpr int FirstLegRow = RouteGridFixedRows;
 const char* const NoValue = "--";
 const char* const NewLeg = "*";
 constexpr COLORREF NoLegsColor = RGB(255, 0, 0);
-
-HWND TopLevel(HWND window)
-{
-    return ::GetAncestor(window, GA_ROOT);
-}
 
 } // namespace
 
@@ -64,21 +57,6 @@ RouteTabPage::~RouteTabPage()
     m_Grid.ReleaseControl();
 }
 
-BOOL RouteTabPage::Create(HWND parent, const RECT& rect, int id)
-{
-    if (!TabPage::Create(parent, rect, static_cast<UINT>(id)))
-        return 0;
-    bool created = false;
-    try {
-        created = CreateGrid();
-    } catch (const std::bad_alloc&) {
-        created = false;
-    }
-    if (!created)
-        ReportError(nullptr, QuendelErrorLst::MemoryAllocationFailed);
-    return 1;
-}
-
 bool RouteTabPage::CreateGrid()
 {
     RECT client;
@@ -88,8 +66,7 @@ bool RouteTabPage::CreateGrid()
     if (!m_Grid.m_hWnd || !m_Grid.GetGrid())
         return false;
     CreateCellWindows();
-    m_MissionData =
-        reinterpret_cast<MissionDatabase*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_MISSIONDATABASE, 0, 0));
+    m_MissionData = AskMissionData();
     InitGrid();
     if (m_MissionData) {
         // Mission, waypoint and route events only.
@@ -102,26 +79,11 @@ bool RouteTabPage::CreateGrid()
 
 void RouteTabPage::CreateCellWindows()
 {
-    HINSTANCE instance = CAtlModule::Get().GetModuleInstance();
-    WPARAM font = reinterpret_cast<WPARAM>(m_Grid.GetFont());
-    auto make = [&](DWORD exStyle, const wchar_t* className, DWORD style, int id) {
-        HWND window = ::CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, m_Grid.m_hWnd,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        if (!window)
-            throw std::bad_alloc();
-        ::SendMessageW(window, WM_SETFONT, font, FALSE);
-        return window;
-    };
-    m_CellEdit = make(WS_EX_CLIENTEDGE, L"Edit", WS_CHILD | WS_TABSTOP | ES_UPPERCASE, IDC_ROUTE_CELL_EDIT);
-    m_CellCombo = make(0, L"ComboBox", WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, IDC_ROUTE_CELL_COMBO);
-
-    // Both in-place editors must fit a row.
-    RECT text = {};
-    ::SendMessageW(m_CellEdit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
-    RECT frame = {};
-    ::GetWindowRect(m_CellCombo, &frame);
-    const int height = std::max({0, static_cast<int>(text.bottom - text.top), static_cast<int>(frame.bottom - frame.top)});
-    m_Grid.GetGrid()->put_RowHeightMin(height * GridControl::TwipsPerPixelY());
+    m_CellEdit =
+        CreateCellWindow(WS_EX_CLIENTEDGE, L"Edit", WS_CHILD | WS_TABSTOP | ES_UPPERCASE, IDC_ROUTE_CELL_EDIT);
+    m_CellCombo = CreateCellWindow(0, L"ComboBox", WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
+                                   IDC_ROUTE_CELL_COMBO);
+    FitRowsToEditors({m_CellCombo});
 }
 
 Route* RouteTabPage::GetRoute(int n)
@@ -135,17 +97,6 @@ void RouteTabPage::SetText(int row, int column, const char* text)
 {
     if (CComPtr<IMSFlexGrid> grid = m_Grid.GetGrid())
         grid->put_TextMatrix(row, column, CComBSTR(CString(text)));
-}
-
-VARIANT_BOOL RouteTabPage::FreezeGrid()
-{
-    return m_RedrawAllowed ? m_Grid.SetRedraw(VARIANT_FALSE) : VARIANT_FALSE;
-}
-
-void RouteTabPage::ThawGrid(VARIANT_BOOL previous)
-{
-    if (m_RedrawAllowed)
-        m_Grid.SetRedraw(previous);
 }
 
 // ---- Grid layout
@@ -303,9 +254,7 @@ void RouteTabPage::RefreshAllColumns()
 
 void RouteTabPage::UpdateStatusText()
 {
-    if (!m_MissionData || !m_RedrawAllowed || !IsWindow() || !IsWindowVisible())
-        return;
-    auto* bar = reinterpret_cast<QuendelStatusBar*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_STATUSBAR, 0, 0));
+    QuendelStatusBar* bar = m_MissionData ? VisibleStatusBar() : nullptr;
     if (!bar)
         return;
     bar->SetPaneText(1, std::string());
@@ -382,42 +331,6 @@ void RouteTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
 }
 
 // ---- Window messages
-
-BOOL RouteTabPage::Show(int nCmdShow)
-{
-    BOOL wasVisible = TabPage::Show(nCmdShow);
-    if (IsWindowVisible()) {
-        m_Grid.SetFocusToGrid();
-        UpdateStatusText();
-    }
-    return wasVisible;
-}
-
-LRESULT RouteTabPage::OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    return ::SendMessageW(m_Grid.GetGridWindow(), msg, wParam, lParam);
-}
-
-LRESULT RouteTabPage::OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    MSG message = {::GetFocus(), msg, wParam, lParam, 0, {0, 0}};
-    return m_Grid.TranslateKey(message);
-}
-
-LRESULT RouteTabPage::OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    if (m_Grid.IsWindow())
-        m_Grid.SendMessage(msg, wParam, lParam);
-    handled = FALSE;
-    return 0;
-}
-
-LRESULT RouteTabPage::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)
-{
-    if (m_Grid.IsWindow())
-        m_Grid.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-    return 0;
-}
 
 LRESULT RouteTabPage::OnPaint(UINT, WPARAM, LPARAM, BOOL& handled)
 {

@@ -4,12 +4,9 @@
 // edited in place, with its own route and leg clipboards.
 #pragma once
 
-#include "core/QuendelError.h"
-#include "mission/DBObservable.h"
+#include "missionedit/pages/MissionGridPage.h"
 #include "resources/resource.h"
-#include "shell/controls/GridControl.h"
 #include "shell/controls/MissionComboboxControl.h"
-#include "shell/controls/TabPage.h"
 
 #include <utility>
 #include <vector>
@@ -40,7 +37,7 @@ struct RouteGridRow
 constexpr int RouteGridFixedRows = 6;
 extern const RouteGridRow RouteGridRowInfo[RouteGridFixedRows];
 
-class RouteTabPage : public TabPage, public DBObserver, public QuendelError, public MissionComboboxControl
+class RouteTabPage : public MissionGridPage, public MissionComboboxControl
 {
 public:
     BEGIN_MSG_MAP(RouteTabPage)
@@ -55,12 +52,8 @@ public:
         MESSAGE_HANDLER(WM_GRID_BEGINEDIT, OnGridBeginEdit)
         MESSAGE_HANDLER(WM_GRID_ENDEDIT, OnGridEndEdit)
         MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
-        MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColorStatic)
-        MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
-        MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
-        MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
-        CHAIN_MSG_MAP(TabPage)
+        CHAIN_MSG_MAP(MissionGridPage)
     END_MSG_MAP()
 
     RouteTabPage() = default;
@@ -68,12 +61,6 @@ public:
     ~RouteTabPage() override;
     RouteTabPage(const RouteTabPage&) = delete;
     RouteTabPage& operator=(const RouteTabPage&) = delete;
-
-    // The page, its grid and the in-place editor windows. 0 only when the
-    // page window cannot be made; a later failure is reported (error 15).
-    BOOL Create(HWND parent, const RECT& rect, int id);
-    // Then, when visible, the focus to the grid and the status texts.
-    BOOL Show(int nCmdShow) override;
 
     void OnDatabaseChanged(DBObservable* sender, int event, unsigned number) override;
 
@@ -85,8 +72,7 @@ public:
     void RefreshAllColumns();
     // The red mark of a route without legs, then the status texts.
     void UpdateEmptyRouteMark(int n);
-    void UpdateStatusText();
-    void SetLiveUpdates(int live) { m_LiveUpdates = live; }
+    void UpdateStatusText() override;
 
     // Commands of the Edit menu and of the context menu.
     void ExecuteEditCommand(UINT command);
@@ -108,9 +94,6 @@ public:
     // Selected leg indices of the current route, else the current cell's leg.
     std::vector<int> GetSelectedLegs();
 
-    GridControl& GetGridControl() { return m_Grid; }
-    HWND GetCellEdit() const { return m_CellEdit; }
-    HWND GetCellCombo() const { return m_CellCombo; }
     DistanceEditor* GetRadiusEditor() const { return m_RadiusEditor; }
     int GetCurrentRoute() const { return m_CurrentRoute; }
     const std::vector<std::pair<int, Route*>>& GetRouteClipboard() const { return m_RouteClipboard; }
@@ -123,20 +106,13 @@ protected:
     LRESULT OnGridBeginEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridEndEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
-    bool CreateGrid();
+    bool CreateGrid() override;
     void CreateCellWindows();
     Route* GetRoute(int n);
     void SetText(int row, int column, const char* text);
     void SetText(int row, int column, const std::string& text) { SetText(row, column, text.c_str()); }
-    // Painting off while the page may switch it; the previous state.
-    VARIANT_BOOL FreezeGrid();
-    void ThawGrid(VARIANT_BOOL previous);
 
     HWND BeginRadiusEdit();
     HWND BeginNameEdit(int row);
@@ -150,13 +126,8 @@ protected:
     void PasteRoutes();
     void PasteLegs();
 
-    int m_RedrawAllowed = 1;
-    int m_LiveUpdates = 0;
-    GridControl m_Grid;
     EditControl* m_NameEditor = nullptr;
     DistanceEditor* m_RadiusEditor = nullptr;
-    HWND m_CellEdit = nullptr;
-    HWND m_CellCombo = nullptr;
     int m_CurrentRoute = 0;
     std::vector<std::pair<int, Route*>> m_RouteClipboard;
     std::vector<unsigned> m_LegClipboard;

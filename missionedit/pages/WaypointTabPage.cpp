@@ -4,7 +4,6 @@
 #include "core/Preferences.h"
 #include "core/TextFunctions.h"
 #include "framework/CString.h"
-#include "framework/Module.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
 #include "shell/QuendelStatusBar.h"
@@ -20,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <new>
 
 const WaypointGridColumn WaypointGridColumns[WaypointGridColumnCount] = {
     {"Number", "Number0", WaypointGridEditNumber, true},
@@ -105,11 +103,6 @@ std::string PositionErrorText(float value)
     return FormatMissionText(value < 10.0f ? "%3.1f" : "%3.0f", static_cast<double>(value));
 }
 
-HWND TopLevel(HWND window)
-{
-    return ::GetAncestor(window, GA_ROOT);
-}
-
 } // namespace
 
 std::string FormatDateText(unsigned year, unsigned month, unsigned day)
@@ -168,21 +161,6 @@ WaypointTabPage::~WaypointTabPage()
     m_Grid.ReleaseControl();
 }
 
-BOOL WaypointTabPage::Create(HWND parent, const RECT& rect, int id)
-{
-    if (!TabPage::Create(parent, rect, static_cast<UINT>(id)))
-        return 0;
-    bool created = false;
-    try {
-        created = CreateGrid();
-    } catch (const std::bad_alloc&) {
-        created = false;
-    }
-    if (!created)
-        ReportError(nullptr, QuendelErrorLst::MemoryAllocationFailed);
-    return 1;
-}
-
 bool WaypointTabPage::CreateGrid()
 {
     RECT client;
@@ -195,8 +173,7 @@ bool WaypointTabPage::CreateGrid()
     grid->put_FontName(CComBSTR(L"Courier New"));
     CreateCellWindows();
 
-    m_MissionData =
-        reinterpret_cast<MissionDatabase*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_MISSIONDATABASE, 0, 0));
+    m_MissionData = AskMissionData();
     InitGrid();
     if (m_MissionData) {
         // Mission and waypoint events only.
@@ -210,16 +187,8 @@ bool WaypointTabPage::CreateGrid()
 
 void WaypointTabPage::CreateCellWindows()
 {
-    HINSTANCE instance = CAtlModule::Get().GetModuleInstance();
-    HWND gridWindow = m_Grid.m_hWnd;
-    WPARAM font = reinterpret_cast<WPARAM>(m_Grid.GetFont());
-    auto make = [&](DWORD exStyle, const wchar_t* className, DWORD style, int id) {
-        HWND window = ::CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, gridWindow,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        if (!window)
-            throw std::bad_alloc();
-        ::SendMessageW(window, WM_SETFONT, font, FALSE);
-        return window;
+    auto make = [this](DWORD exStyle, const wchar_t* className, DWORD style, int id) {
+        return CreateCellWindow(exStyle, className, style, id);
     };
     m_CellEdit = make(WS_EX_CLIENTEDGE, L"Edit", WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | ES_UPPERCASE,
                       IDC_WAYPOINT_CELL_EDIT);
@@ -241,16 +210,7 @@ void WaypointTabPage::CreateCellWindows()
     m_CellTime = make(0, DATETIMEPICK_CLASSW, pickerStyle, IDC_WAYPOINT_CELL_TIME);
     ::SendMessageW(m_CellTime, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"HHmmz"));
 
-    // Every in-place editor must fit a row.
-    RECT text = {};
-    ::SendMessageW(m_CellEdit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
-    int height = std::max(0, static_cast<int>(text.bottom - text.top));
-    for (HWND window : {m_CellCombo, m_CellDate, m_CellTime}) {
-        RECT frame;
-        ::GetWindowRect(window, &frame);
-        height = std::max(height, static_cast<int>(frame.bottom - frame.top));
-    }
-    m_Grid.GetGrid()->put_RowHeightMin(height * GridControl::TwipsPerPixelY());
+    FitRowsToEditors({m_CellCombo, m_CellDate, m_CellTime});
 }
 
 int WaypointTabPage::MaxWaypointNumber() const
@@ -624,25 +584,12 @@ void WaypointTabPage::UpdateMovingHighlight()
 
 void WaypointTabPage::UpdateStatusText()
 {
-    if (!m_MissionData || !m_RedrawAllowed || !IsWindow() || !IsWindowVisible())
-        return;
-    auto* bar = reinterpret_cast<QuendelStatusBar*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_STATUSBAR, 0, 0));
+    QuendelStatusBar* bar = m_MissionData ? VisibleStatusBar() : nullptr;
     if (!bar)
         return;
     bar->SetPaneText(1, FormatMissionMessage(IDS_MOVING_WAYPOINTS_USED,
                                              static_cast<int>(m_MissionData->GetMovingWaypointCount())));
     bar->SetPaneText(2, FormatMissionMessage(IDS_WAYPOINTS_USED, static_cast<int>(m_MissionData->GetWaypointCount())));
-}
-
-VARIANT_BOOL WaypointTabPage::FreezeGrid()
-{
-    return m_RedrawAllowed ? m_Grid.SetRedraw(VARIANT_FALSE) : VARIANT_FALSE;
-}
-
-void WaypointTabPage::ThawGrid(VARIANT_BOOL previous)
-{
-    if (m_RedrawAllowed)
-        m_Grid.SetRedraw(previous);
 }
 
 // ---- Preference and database events
@@ -721,36 +668,6 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
 }
 
 // ---- Window messages
-
-BOOL WaypointTabPage::Show(int nCmdShow)
-{
-    BOOL wasVisible = TabPage::Show(nCmdShow);
-    if (IsWindowVisible()) {
-        m_Grid.SetFocusToGrid();
-        UpdateStatusText();
-    }
-    return wasVisible;
-}
-
-LRESULT WaypointTabPage::OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    return ::SendMessageW(m_Grid.GetGridWindow(), msg, wParam, lParam);
-}
-
-LRESULT WaypointTabPage::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)
-{
-    if (m_Grid.IsWindow())
-        m_Grid.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-    return 0;
-}
-
-LRESULT WaypointTabPage::OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    if (m_Grid.IsWindow())
-        m_Grid.SendMessage(msg, wParam, lParam);
-    handled = FALSE;
-    return 0;
-}
 
 LRESULT WaypointTabPage::OnPaint(UINT, WPARAM, LPARAM, BOOL& handled)
 {

@@ -5,12 +5,9 @@
 // the user chose.
 #pragma once
 
-#include "core/QuendelError.h"
-#include "mission/DBObservable.h"
 #include "mission/Waypoint.h"
+#include "missionedit/pages/MissionGridPage.h"
 #include "resources/resource.h"
-#include "shell/controls/GridControl.h"
-#include "shell/controls/TabPage.h"
 
 #include <string>
 #include <vector>
@@ -73,14 +70,11 @@ std::string FormatTimeText(unsigned hour, unsigned minute);
 // Date, one blank, time.
 std::string FormatDateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute);
 
-class WaypointTabPage : public TabPage, public DBObserver, public QuendelError
+class WaypointTabPage : public MissionGridPage
 {
 public:
     BEGIN_MSG_MAP(WaypointTabPage)
-        MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColorStatic)
-        MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
-        MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
         COMMAND_ID_HANDLER(ID_EDIT_CUT, OnEditCommand)
         COMMAND_ID_HANDLER(ID_EDIT_COPY, OnEditCommand)
         COMMAND_ID_HANDLER(ID_EDIT_PASTE, OnEditCommand)
@@ -90,11 +84,10 @@ public:
         MESSAGE_HANDLER(WM_CONTEXTMENU, OnContextMenu)
         MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
         MESSAGE_HANDLER(WM_GRID_ROWSSELECTED, OnGridRowsSelected)
-        MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
         MESSAGE_HANDLER(WM_GRID_BEGINEDIT, OnGridBeginEditMessage)
         MESSAGE_HANDLER(WM_GRID_ENDEDIT, OnGridEndEditMessage)
         MESSAGE_HANDLER(WM_RELEASE_EDITORS, OnReleaseEditors)
-        CHAIN_MSG_MAP(TabPage)
+        CHAIN_MSG_MAP(MissionGridPage)
     END_MSG_MAP()
 
     // Listens to the coordinate-grid preference from here on.
@@ -103,13 +96,6 @@ public:
     ~WaypointTabPage() override;
     WaypointTabPage(const WaypointTabPage&) = delete;
     WaypointTabPage& operator=(const WaypointTabPage&) = delete;
-
-    // The page, its grid and the grid's in-place editor windows. 0 only when
-    // the page window cannot be made; a failure after it is reported (error
-    // 15) and leaves the page without a working grid.
-    BOOL Create(HWND parent, const RECT& rect, int id);
-    // Then, when visible, the focus to the grid and the status texts.
-    BOOL Show(int nCmdShow) override;
 
     void OnDatabaseChanged(DBObservable* sender, int event, unsigned number) override;
 
@@ -125,15 +111,10 @@ public:
     // The preference listener: the new title and position texts.
     static void OnCoordGridChanged(void* page);
     void UpdateMovingHighlight();
-    // Panes 1 and 2 while the page is visible and not frozen.
-    void UpdateStatusText();
-    void SetLiveUpdates(int live) { m_LiveUpdates = live; }
+    void UpdateStatusText() override;
 
-    GridControl& GetGridControl() { return m_Grid; }
     MissionDatabase* GetMissionData() const { return m_MissionData; }
     const std::vector<MovingWaypointEntry>& GetMovingWaypoints() const { return m_MovingWaypoints; }
-    HWND GetCellEdit() const { return m_CellEdit; }
-    HWND GetCellCombo() const { return m_CellCombo; }
     HWND GetCellDate() const { return m_CellDate; }
     HWND GetCellTime() const { return m_CellTime; }
 
@@ -168,15 +149,11 @@ public:
     int GetEditNumber() const { return m_EditNumber; }
 
 protected:
-    LRESULT OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnContextMenu(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridRowsSelected(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridBeginEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridEndEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnReleaseEditors(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -197,8 +174,7 @@ protected:
     int StorePickerTime(HWND picker, bool date);
     void DeleteRetiredEditors();
 
-    // Steps of Create after the page window; false when something could not be made.
-    bool CreateGrid();
+    bool CreateGrid() override;
     void CreateCellWindows();
     void SetColumnWidths();
     // Column 2's text of a position in the chosen coordinate grid.
@@ -209,22 +185,14 @@ protected:
     // The text colour of every cell of the row; keeps the current cell.
     void ColorRow(int row, COLORREF color);
     void ColorCell(int row, int column, COLORREF color);
-    // Painting off while the page may switch it; the previous state.
-    VARIANT_BOOL FreezeGrid();
-    void ThawGrid(VARIANT_BOOL previous);
     int MaxWaypointNumber() const;
 
     MissionDatabase* m_MissionData = nullptr;
-    int m_RedrawAllowed = 1;
-    int m_LiveUpdates = 0;
     std::vector<int> m_UsedConfirmed;
-    GridControl m_Grid;
     EditControl* m_NameEditor = nullptr;
     PositionEditor* m_PositionEditor = nullptr;
     DistanceEditor* m_DistanceEditor = nullptr;
     MagVarEditor* m_MagvarEditor = nullptr;
-    HWND m_CellEdit = nullptr;
-    HWND m_CellCombo = nullptr;
     HWND m_CellDate = nullptr;
     HWND m_CellTime = nullptr;
     int m_CoordGrid = 0;

@@ -1,6 +1,6 @@
 // The waypoint page's edit commands on whole waypoints (Cut, Copy, Paste,
 // Delete, Select All, Deselect All), their enabling in the Edit pop-up and
-// the number column's context menu, and the page's key-downs.
+// the number column's context menu.
 #include "missionedit/pages/WaypointTabPage.h"
 
 #include "framework/CString.h"
@@ -235,10 +235,4 @@ LRESULT WaypointTabPage::OnGridRowsSelected(UINT, WPARAM wParam, LPARAM, BOOL&)
         m_Grid.SetSelectionMode(GRIDSEL_ROWS);
     }
     return 0;
-}
-
-LRESULT WaypointTabPage::OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    MSG message = {::GetFocus(), msg, wParam, lParam, 0, {}};
-    return m_Grid.TranslateKey(message);
 }

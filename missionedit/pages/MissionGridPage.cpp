@@ -1,0 +1,116 @@
+#include "missionedit/pages/MissionGridPage.h"
+
+#include "framework/Module.h"
+#include "shell/ShellMessages.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+HWND TopLevel(HWND window)
+{
+    return ::GetAncestor(window, GA_ROOT);
+}
+
+} // namespace
+
+BOOL MissionGridPage::Create(HWND parent, const RECT& rect, int id)
+{
+    if (!TabPage::Create(parent, rect, static_cast<UINT>(id)))
+        return 0;
+    bool created = false;
+    try {
+        created = CreateGrid();
+    } catch (const std::bad_alloc&) {
+        created = false;
+    }
+    if (!created)
+        ReportError(nullptr, QuendelErrorLst::MemoryAllocationFailed);
+    return 1;
+}
+
+BOOL MissionGridPage::Show(int nCmdShow)
+{
+    BOOL wasVisible = TabPage::Show(nCmdShow);
+    if (IsWindowVisible()) {
+        m_Grid.SetFocusToGrid();
+        UpdateStatusText();
+    }
+    return wasVisible;
+}
+
+HWND MissionGridPage::CreateCellWindow(DWORD exStyle, const wchar_t* className, DWORD style, int id)
+{
+    HWND window = ::CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, m_Grid.m_hWnd,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                    CAtlModule::Get().GetModuleInstance(), nullptr);
+    if (!window)
+        throw std::bad_alloc();
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_Grid.GetFont()), FALSE);
+    return window;
+}
+
+void MissionGridPage::FitRowsToEditors(std::initializer_list<HWND> windows)
+{
+    RECT text = {};
+    ::SendMessageW(m_CellEdit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    int height = std::max(0, static_cast<int>(text.bottom - text.top));
+    for (HWND window : windows) {
+        RECT frame = {};
+        ::GetWindowRect(window, &frame);
+        height = std::max(height, static_cast<int>(frame.bottom - frame.top));
+    }
+    m_Grid.GetGrid()->put_RowHeightMin(height * GridControl::TwipsPerPixelY());
+}
+
+MissionDatabase* MissionGridPage::AskMissionData()
+{
+    return reinterpret_cast<MissionDatabase*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_MISSIONDATABASE, 0, 0));
+}
+
+QuendelStatusBar* MissionGridPage::VisibleStatusBar()
+{
+    if (!m_RedrawAllowed || !IsWindow() || !IsWindowVisible())
+        return nullptr;
+    return reinterpret_cast<QuendelStatusBar*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_STATUSBAR, 0, 0));
+}
+
+VARIANT_BOOL MissionGridPage::FreezeGrid()
+{
+    return m_RedrawAllowed ? m_Grid.SetRedraw(VARIANT_FALSE) : VARIANT_FALSE;
+}
+
+void MissionGridPage::ThawGrid(VARIANT_BOOL previous)
+{
+    if (m_RedrawAllowed)
+        m_Grid.SetRedraw(previous);
+}
+
+// ---- Window messages
+
+LRESULT MissionGridPage::OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
+{
+    return ::SendMessageW(m_Grid.GetGridWindow(), msg, wParam, lParam);
+}
+
+LRESULT MissionGridPage::OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
+{
+    MSG message = {::GetFocus(), msg, wParam, lParam, 0, {0, 0}};
+    return m_Grid.TranslateKey(message);
+}
+
+LRESULT MissionGridPage::OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    if (m_Grid.IsWindow())
+        m_Grid.SendMessage(msg, wParam, lParam);
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT MissionGridPage::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)
+{
+    if (m_Grid.IsWindow())
+        m_Grid.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    return 0;
+}
