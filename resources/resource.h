@@ -213,3 +213,4 @@
 #include "missionedit_ids.h"
 #include "routes_ids.h"
 #include "mapsetobjects_ids.h"
+#include "alerts_ids.h"

@@ -39,13 +39,19 @@ const wchar_t Degree = L'\u00B0';
 class Spy : public CMessageMap
 {
 public:
-    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&, DWORD) override
+    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT& result, DWORD) override
     {
         if (msg == WM_COMMAND)
             commands.push_back(LOWORD(wParam));
-        return FALSE;
+        if (msg != WM_KEYDOWN)
+            return FALSE;
+        keys.push_back(wParam);
+        result = keyResult;
+        return TRUE;
     }
     std::vector<WORD> commands;
+    std::vector<WPARAM> keys;
+    LRESULT keyResult = 0;
 };
 
 class MissionDataPageTest : public MissionDataWindowTest
@@ -419,7 +425,8 @@ TEST_F(MissionDataPageTest, EditCommandsAndKeysReachOnlyTheCurrentInnerPage)
 
     // Key-downs go to the current page only.
     EXPECT_EQ(page->SendMessage(WM_KEYDOWN, VK_DELETE, 0), 0);
-    EXPECT_TRUE(page->GetAlertPage()->m_Keys.empty());
+    EXPECT_TRUE(spies[2].keys.empty());
+    EXPECT_EQ(spies[1].keys, std::vector<WPARAM>{VK_DELETE});
 
     // Leaving the main tab and coming back keeps the inner tab.
     window->m_TabControl->SelectPage(Quendel::MapSetObjectsTab, true);
@@ -435,9 +442,9 @@ TEST_F(MissionDataPageTest, EditCommandsAndKeysReachOnlyTheCurrentInnerPage)
     page->SendMessage(WM_COMMAND, ID_EDIT_DELETE);
     EXPECT_EQ(spies[2].commands, std::vector<WORD>{ID_EDIT_DELETE});
     // The key-down answer is the current page's.
-    page->GetAlertPage()->m_KeyResult = 7;
+    spies[2].keyResult = 7;
     EXPECT_EQ(page->SendMessage(WM_KEYDOWN, VK_DELETE, 0), 7);
-    EXPECT_EQ(page->GetAlertPage()->m_Keys, std::vector<WPARAM>{VK_DELETE});
+    EXPECT_EQ(spies[2].keys, std::vector<WPARAM>{VK_DELETE});
 
     page->ShowWaypointsPage();
     Pump();
