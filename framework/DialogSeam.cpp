@@ -104,3 +104,26 @@ BOOL RunCommonFileDialog(OPENFILENAMEA& ofn, bool save, DWORD* extendedError)
         ofn.Flags |= OFN_EXTENSIONDIFFERENT;
     return TRUE;
 }
+
+int RunPopupMenu(HMENU popup, UINT flags, int x, int y, HWND owner)
+{
+    DialogAnswers* answers = DialogAnswers::Active();
+    if (!answers)
+        return TrackPopupMenu(popup, flags, x, y, 0, owner, nullptr);
+    DialogAnswers::Shown shown;
+    shown.dialog = DialogAnswers::PopupMenu;
+    shown.owner = owner;
+    shown.flags = flags;
+    shown.point = {x, y};
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        char text[128] = {};
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text - 1;
+        GetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &info);
+        shown.menuItems.push_back({info.wID, text, (info.fState & MFS_GRAYED) != 0});
+    }
+    return static_cast<int>(answers->Take(shown).result);
+}

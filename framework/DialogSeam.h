@@ -1,19 +1,21 @@
 // Every modal dialog of the shell runs through this seam: the New,
 // Properties and About dialogs through RunModalDialog, the common Open and
-// Save As dialogs through ShowOpenFileDialog and ShowSaveAsDialog. While a
-// DialogAnswers object lives, no dialog is shown: each one is answered with
-// the next preset answer, and what it was asked is recorded.
+// Save As dialogs through ShowOpenFileDialog and ShowSaveAsDialog, pop-up
+// menus that return their command through RunPopupMenu. While a
+// DialogAnswers object lives, no dialog or menu is shown: each one is
+// answered with the next preset answer, and what it was asked is recorded.
 //
 //     DialogAnswers answers;
 //     answers.Push(IDD_FILE_NEW, {IDC_NEW_MISSION_DATA});       // New: mission data
 //     answers.Push(DialogAnswers::OpenFile, {1, "C:\\m\\a.tsd"}); // Open: a file
 //     answers.Push(DialogAnswers::SaveFile, {1, "C:\\m\\plan", 2}); // Save As, second filter
 //     answers.Push(DialogAnswers::OpenFile, {0, "", 1, FNERR_BUFFERTOOSMALL}); // a failure
+//     answers.Push(DialogAnswers::PopupMenu, {ID_SCHEME_DELETE});  // a menu: that command
 //     ... run the command ...
 //     answers.GetShown()[0].dialog == IDD_FILE_NEW
 //
 // A dialog without an answer of its kind left is answered as cancelled
-// (IDCANCEL, or no file with error 0). GUI thread only; while several
+// (IDCANCEL, no file with error 0, or a dismissed menu: 0). GUI thread only; while several
 // objects live, the newest answers.
 #pragma once
 
@@ -32,7 +34,8 @@ public:
     enum : int
     {
         OpenFile = -1,
-        SaveFile = -2
+        SaveFile = -2,
+        PopupMenu = -3
     };
 
     struct Answer
@@ -42,7 +45,7 @@ public:
         {
         }
         // Template dialogs: what the dialog returns. File dialogs: non-zero
-        // when a file was chosen.
+        // when a file was chosen. Menus: the chosen command, 0 when dismissed.
         INT_PTR result;
         // File dialogs: the full name the dialog hands back (as the real one
         // does after adding any extension). OFN_EXTENSIONDIFFERENT is set when
@@ -54,7 +57,16 @@ public:
         DWORD error;
     };
 
-    // What a dialog was asked. For the template dialogs only dialog and owner.
+    // An item of a pop-up menu as it was offered.
+    struct MenuItem
+    {
+        UINT id = 0;  // 0 for a separator
+        std::string text;
+        bool grayed = false;
+    };
+
+    // What a dialog was asked. For the template dialogs only dialog and owner;
+    // for menus also the point (screen), the flags and the items.
     struct Shown
     {
         int dialog = 0;
@@ -66,6 +78,8 @@ public:
         std::string defaultExtension;
         std::string initialPath;
         DWORD flags = 0;
+        POINT point = {0, 0};
+        std::vector<MenuItem> menuItems;
     };
 
     DialogAnswers();
@@ -108,3 +122,7 @@ INT_PTR RunModalDialog(Dialog& dialog, HWND parent)
 // error (0 when cancelled or chosen) goes to extendedError. OFN_EXTENSIONDIFFERENT
 // is set from the chosen name's extension.
 BOOL RunCommonFileDialog(OPENFILENAMEA& ofn, bool save, DWORD* extendedError);
+
+// TrackPopupMenu for a menu tracked with TPM_RETURNCMD, or the seam's answer
+// (the command, 0 when dismissed) without showing it.
+int RunPopupMenu(HMENU popup, UINT flags, int x, int y, HWND owner);

@@ -727,7 +727,7 @@ void DetailSettingsDialog::ShowSchemeMenu(int x, int y)
     ::EnableMenuItem(popup, ID_SCHEME_DELETE, MF_BYCOMMAND | (m_SchemeUsage[row - 1] > 0 ? MF_GRAYED : MF_ENABLED));
     ::EnableMenuItem(popup, ID_SCHEME_APPLY,
                      MF_BYCOMMAND | (m_FeatureGrid.GetSelectedCells().empty() ? MF_GRAYED : MF_ENABLED));
-    int command = ::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, point.x, point.y, 0, m_hWnd, nullptr);
+    int command = RunPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, point.x, point.y, m_hWnd);
     PumpWaiting();
     if (command == ID_SCHEME_HIGHLIGHT_USAGE)
         HighlightUsage();
@@ -1035,6 +1035,8 @@ void DetailSettingsDialog::RecolourNotApplicableCells()
     CComPtr<IMSFlexGrid> grid = m_FeatureGrid.GetGrid();
     if (!grid)
         return;
+    // Painting is no reason to close an open list.
+    GridWindow::KeepEditorOpen open(m_FeatureGrid);
     CurrentCellScope keep(grid);
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const long rows = Count(grid, true);
@@ -1048,6 +1050,10 @@ void DetailSettingsDialog::RecolourNotApplicableCells()
             grid->put_Col(c);
             OLE_COLOR back = 0;
             grid->get_CellBackColor(&back);
+            // A selected cell shows the highlight; its own colour is the one it remembers.
+            for (const GridSelectedCell& cell : m_FeatureGrid.GetSelectedCells())
+                if (cell.m_Row == r && cell.m_Column == c)
+                    back = cell.m_BackColor;
             COLORREF rgb = 0;
             ::OleTranslateColor(back, nullptr, &rgb);
             differs = rgb != face;

@@ -300,7 +300,7 @@ LRESULT GridWindow::OnEditorSelChange(WORD, WORD, HWND, BOOL&)
 
 void GridWindow::HideEditor()
 {
-    if (!m_Applying && m_Editor.m_hWnd && m_Editor.IsWindowVisible())
+    if (!m_Applying && !m_KeepEditor && m_Editor.m_hWnd && m_Editor.IsWindowVisible())
         m_Editor.ShowWindow(SW_HIDE);
 }
 

@@ -76,6 +76,19 @@ public:
     int BeginEdit();
     void SetFocusToGrid();
 
+    // While one lives, moves of the current cell leave an open list open: the
+    // owner reads and colours cells through the current cell and puts it back.
+    class KeepEditorOpen {
+    public:
+        explicit KeepEditorOpen(GridWindow& grid) : m_Grid(grid) { ++m_Grid.m_KeepEditor; }
+        ~KeepEditorOpen() { --m_Grid.m_KeepEditor; }
+        KeepEditorOpen(const KeepEditorOpen&) = delete;
+        KeepEditorOpen& operator=(const KeepEditorOpen&) = delete;
+
+    private:
+        GridWindow& m_Grid;
+    };
+
     static int TwipsPerPixelX() { return GridControl::TwipsPerPixelX(); }
     static int TwipsPerPixelY() { return GridControl::TwipsPerPixelY(); }
 
@@ -117,6 +130,7 @@ private:
     CComPtr<IMSFlexGrid> m_Grid;
     CWindow m_NotifyWindow;
     int m_Applying = 0;
+    int m_KeepEditor = 0;
     int m_RowHeightMin = 0;
     CComBSTR m_PreviousText;
     int m_MultiSelect = 1;

@@ -8,12 +8,15 @@
 #include "framework/DialogSeam.h"
 #include "mapset/detail/DetailSettings.h"
 #include "tests/mapset/detail/DetailTestSupport.h"
+#include "tests/support/GridCells.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -103,6 +106,57 @@ protected:
     {
         SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
         Pump();
+    }
+
+    // A click as the system delivers it to a grid's control.
+    void Click(GridWindow& grid, int row, int column, int button, POINT* at = nullptr)
+    {
+        POINT point = testsupport::GridCellPoint(grid.GetGrid(), row, column);
+        HWND control = grid.GetGridWindow();
+        POINT inGrid = point;
+        MapWindowPoints(control, grid, &inGrid, 1);
+        const UINT down = button == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+        SendMessageW(grid, WM_PARENTNOTIFY, down, MAKELPARAM(inGrid.x, inGrid.y));
+        SendMessageW(control, down, button == 1 ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(point.x, point.y));
+        SendMessageW(control, button == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        if (at) {
+            *at = point;
+            ClientToScreen(control, at);
+        }
+        Pump();
+    }
+
+    // Five schemes; the features use 1, 2, 4 and 5 in turn and none uses 3.
+    void UseFiveSchemes()
+    {
+        while (m_settings.GetSchemeCount() > 5)
+            m_settings.DeleteScheme(5);
+        static const int used[] = {0, 1, 3, 4};
+        for (int f = 0; f < m_settings.GetFeatureCount(); ++f)
+            for (int p = 0; p < 5; ++p)
+                if (m_settings.GetFeature(f)->GetScheme(p) != -1)
+                    m_settings.GetFeature(f)->SetScheme(p, used[(f + p) % 4]);
+        Open();
+    }
+
+    // The product cells (row, column) that show a text.
+    std::set<std::pair<long, long>> CellsShowing(const std::string& text)
+    {
+        std::set<std::pair<long, long>> cells;
+        long rows = 0;
+        Feature()->get_Rows(&rows);
+        for (long r = 1; r < rows; ++r)
+            for (long c = 3; c <= 7; ++c)
+                if (Text(Feature(), r, c) == text)
+                    cells.insert({r, c});
+        return cells;
+    }
+    std::set<std::pair<long, long>> Selected(GridWindow& grid)
+    {
+        std::set<std::pair<long, long>> cells;
+        for (const GridSelectedCell& cell : grid.GetSelectedCells())
+            cells.insert({cell.m_Row, cell.m_Column});
+        return cells;
     }
 
     // Cell colours and weight, read through the current cell.
@@ -376,6 +430,241 @@ TEST_F(DetailDialogTest, TabMovesThroughTheGridsByHand)
     EXPECT_EQ(GetFocus(), m_dialog->GetSchemeGrid().GetGridWindow());
     tab(true);
     EXPECT_EQ(GetFocus(), restore);
+}
+
+TEST_F(DetailDialogTest, SchemeMenuOpensOverSchemeNumbersOnly)
+{
+    UseFiveSchemes();
+    GridWindow& scheme = m_dialog->GetSchemeGrid();
+    const struct {
+        int row, column, button;
+        bool opens, deleteGrayed;
+    } cases[] = {
+        {3, 0, 2, true, false}, // unused scheme
+        {4, 0, 2, true, true},  // used scheme
+        {6, 0, 2, false, false}, // the "*" row
+        {2, 3, 2, false, false}, // a level cell
+        {2, 0, 1, false, false}, // left button
+    };
+    for (const auto& c : cases) {
+        DialogAnswers answers;
+        POINT at;
+        Click(scheme, c.row, c.column, c.button, &at);
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column << " button " << c.button);
+        ASSERT_EQ(answers.GetShown().size(), c.opens ? 1u : 0u);
+        if (!c.opens)
+            continue;
+        const DialogAnswers::Shown& menu = answers.GetShown()[0];
+        EXPECT_EQ(menu.owner, Dialog());
+        EXPECT_EQ(menu.flags & TPM_RETURNCMD, UINT(TPM_RETURNCMD));
+        EXPECT_EQ(menu.point.x, at.x);
+        EXPECT_EQ(menu.point.y, at.y);
+        ASSERT_EQ(menu.menuItems.size(), 3u);
+        EXPECT_EQ(menu.menuItems[0].id, UINT(ID_SCHEME_DELETE));
+        EXPECT_EQ(menu.menuItems[0].text, "&Delete Scheme");
+        EXPECT_EQ(menu.menuItems[1].text, "&Apply Scheme");
+        EXPECT_EQ(menu.menuItems[2].text, "&Highlight Usage");
+        EXPECT_EQ(menu.menuItems[0].grayed, c.deleteGrayed);
+        EXPECT_TRUE(menu.menuItems[1].grayed); // no feature cell selected
+        EXPECT_EQ(Selected(scheme).count({c.row, 0}), 1u);
+    }
+    // With a feature cell selected Apply Scheme is offered.
+    long row = 1;
+    while (m_dialog->GetFeatureGrid().IsCellReadOnly(row, 3))
+        ++row;
+    Click(m_dialog->GetFeatureGrid(), row, 3, 1);
+    DialogAnswers answers;
+    Click(scheme, 2, 0, 2);
+    ASSERT_EQ(answers.GetShown().size(), 1u);
+    EXPECT_FALSE(answers.GetShown()[0].menuItems[1].grayed);
+}
+
+TEST_F(DetailDialogTest, DeletingSchemeThreeOfFiveRenumbersEverything)
+{
+    UseFiveSchemes();
+    MessageBoxCapture boxes(IDOK);
+    const std::set<std::pair<long, long>> ones = CellsShowing("1"), fours = CellsShowing("4"),
+                                          fives = CellsShowing("5");
+    ASSERT_FALSE(fours.empty());
+    ASSERT_FALSE(fives.empty());
+    ASSERT_TRUE(CellsShowing("3").empty());
+    const std::string fourthLeast = m_settings.GetScheme(3)->GetRangeLabel(0);
+    {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::PopupMenu, {ID_SCHEME_DELETE});
+        Click(m_dialog->GetSchemeGrid(), 3, 0, 2);
+        ASSERT_EQ(answers.Pending(), 0u);
+    }
+    EXPECT_EQ(Count(boxes, L"Modify Detail Settings"), 1);
+    long height = -1;
+    Scheme()->get_RowHeight(3, &height);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(Text(Scheme(), 4, 0), "3");
+    EXPECT_EQ(Text(Scheme(), 5, 0), "4");
+    EXPECT_EQ(Text(Scheme(), 6, 0), "*");
+    EXPECT_EQ(CellsShowing("3"), fours);
+    EXPECT_EQ(CellsShowing("4"), fives);
+    EXPECT_EQ(CellsShowing("1"), ones);
+    EXPECT_TRUE(CellsShowing("5").empty());
+    EXPECT_EQ(m_dialog->GetSchemeNumbers(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(SendMessageW(m_dialog->GetFeatureGrid().GetEditor(), CB_GETCOUNT, 0, 0), 4);
+    EXPECT_TRUE(m_dialog->GetSchemeGrid().GetSelectedCells().empty());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Dialog(), IDC_DETAIL_PROGRESS)));
+    EXPECT_TRUE(IsWindowVisible(m_dialog->GetFeatureGrid()));
+    EXPECT_EQ(BoxText(Dialog()), "<default>*");
+    // Still used: no deleting the new scheme 3.
+    {
+        DialogAnswers answers;
+        Click(m_dialog->GetSchemeGrid(), 4, 0, 2);
+        ASSERT_EQ(answers.GetShown().size(), 1u);
+        EXPECT_TRUE(answers.GetShown()[0].menuItems[0].grayed);
+    }
+
+    TempFolder folder;
+    DialogAnswers answers;
+    answers.Push(DialogAnswers::SaveFile, {1, folder.File("four.tsc")});
+    Command(IDC_DETAIL_SAVE);
+    ASSERT_EQ(m_settings.GetSchemeCount(), 4);
+    EXPECT_EQ(m_settings.GetScheme(2)->GetRangeLabel(0), fourthLeast);
+    const std::pair<long, long> five = *fives.begin();
+    EXPECT_EQ(m_settings.GetFeature(five.first - 1)->GetScheme(five.second == 7 ? 0 : five.second - 2), 3);
+}
+
+TEST_F(DetailDialogTest, UsageMovesHighlightSelectsAndApplySkipsFixedAndGreyCells)
+{
+    UseFiveSchemes();
+    MessageBoxCapture boxes(IDOK);
+    GridWindow& scheme = m_dialog->GetSchemeGrid();
+    GridWindow& feature = m_dialog->GetFeatureGrid();
+    auto menu = [&](int row, int command) {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::PopupMenu, {command});
+        Click(scheme, row, 0, 2);
+        ASSERT_EQ(answers.Pending(), 0u);
+    };
+    // Highlight on an unused scheme changes nothing.
+    Click(feature, 1, 0, 1);
+    const auto before = Selected(feature);
+    menu(3, ID_SCHEME_HIGHLIGHT_USAGE);
+    EXPECT_EQ(Selected(feature), before);
+
+    // 3 in a cell that showed 5 moves one use.
+    const std::pair<long, long> cell = *CellsShowing("5").begin();
+    const std::vector<int> usage = m_dialog->GetSchemeUsage();
+    Choose(feature, cell.first, cell.second, "3");
+    EXPECT_EQ(m_dialog->GetSchemeUsage()[4], usage[4] - 1);
+    EXPECT_EQ(m_dialog->GetSchemeUsage()[2], 1);
+    menu(3, ID_SCHEME_HIGHLIGHT_USAGE);
+    EXPECT_EQ(Selected(feature), (std::set<std::pair<long, long>>{cell}));
+    menu(4, ID_SCHEME_HIGHLIGHT_USAGE);
+    EXPECT_EQ(Selected(feature), CellsShowing("4"));
+    testsupport::SaveScreenshot(Dialog(), "detail_dialog", "highlight_usage");
+
+    // Apply Scheme on a whole row with a grey cell: only its editable product cells change.
+    long rows = 0, row = 1;
+    Feature()->get_Rows(&rows);
+    auto greyIn = [&](long r) {
+        for (long c = 3; c <= 7; ++c)
+            if (feature.IsCellReadOnly(r, c))
+                return c;
+        return 0L;
+    };
+    while (row < rows && !greyIn(row))
+        ++row;
+    ASSERT_LT(row, rows);
+    auto grey = [&](long c) { return feature.IsCellReadOnly(row, c); };
+    const std::string code = Text(Feature(), row, 0);
+    Click(feature, row, 0, 1);
+    ASSERT_EQ(Selected(feature).size(), 8u);
+    menu(2, ID_SCHEME_APPLY);
+    EXPECT_EQ(Text(Feature(), row, 0), code);
+    for (long c = 3; c <= 7; ++c)
+        EXPECT_EQ(Text(Feature(), row, c), grey(c) ? "" : "2") << c;
+    EXPECT_EQ(Selected(feature).size(), 8u); // left selected
+    feature.ClearSelection();
+    for (long c = 3; c <= 7; ++c)
+        EXPECT_EQ(Back(Feature(), row, c), grey(c) ? GetSysColor(COLOR_BTNFACE) : kChangedCellColor) << c;
+    // The counts still match the cells.
+    for (int s = 1; s <= 5; ++s)
+        EXPECT_EQ(m_dialog->GetSchemeUsage()[s - 1], static_cast<int>(CellsShowing(std::to_string(s)).size())) << s;
+    EXPECT_TRUE(m_dialog->IsModified());
+}
+
+TEST_F(DetailDialogTest, RepaintFollowsTheButtonFaceAndKeepsSelectionAndEditor)
+{
+    GridWindow& feature = m_dialog->GetFeatureGrid();
+    long rows = 0, first = 0, firstColumn = 0;
+    Feature()->get_Rows(&rows);
+    for (long r = 1; r < rows && !first; ++r)
+        for (long c = 3; c <= 7 && !first; ++c)
+            if (feature.IsCellReadOnly(r, c))
+                first = r, firstColumn = c;
+    ASSERT_GT(first, 0);
+    auto repaint = [&] {
+        RedrawWindow(Dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump();
+    };
+    // Selected, the first grey cell shows the highlight: no colour has changed.
+    Click(feature, first, 0, 1);
+    ASSERT_EQ(Selected(feature).size(), 8u);
+    repaint();
+    EXPECT_EQ(Selected(feature).size(), 8u);
+    // An open list stays open.
+    long editable = first;
+    while (feature.IsCellReadOnly(editable, 3))
+        ++editable;
+    Feature()->put_Row(editable);
+    Feature()->put_Col(3);
+    feature.BeginEdit();
+    ASSERT_TRUE(IsWindowVisible(feature.GetEditor()));
+    repaint();
+    EXPECT_TRUE(IsWindowVisible(feature.GetEditor()));
+    EXPECT_EQ(Selected(feature).size(), 8u);
+
+    // The grey cells still show an old button face: all follow at the next paint.
+    feature.ClearSelection();
+    long last = 0, lastColumn = 0;
+    for (long r = 1; r < rows; ++r)
+        for (long c = 3; c <= 7; ++c)
+            if (feature.IsCellReadOnly(r, c))
+                last = r, lastColumn = c;
+    for (auto cell : {std::make_pair(first, firstColumn), std::make_pair(last, lastColumn)}) {
+        Feature()->put_Row(cell.first);
+        Feature()->put_Col(cell.second);
+        Feature()->put_CellBackColor(RGB(1, 2, 3));
+    }
+    Click(feature, editable, 3, 1);
+    repaint();
+    EXPECT_EQ(Back(Feature(), first, firstColumn), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(Back(Feature(), last, lastColumn), GetSysColor(COLOR_BTNFACE));
+    EXPECT_TRUE(Selected(feature).empty());
+}
+
+// The menu loop runs this timer: a picture of the menu, then Escape.
+HWND g_menuOwner = nullptr;
+bool g_menuSeen = false;
+void CALLBACK PictureTheMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (g_menuSeen || !menu || !IsWindowVisible(menu))
+        return;
+    g_menuSeen = true;
+    testsupport::SaveScreenshot(menu, "detail_dialog", "scheme_menu");
+    PostMessageW(g_menuOwner, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(g_menuOwner, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+}
+
+TEST_F(DetailDialogTest, SchemeMenuShowsAndEscapeDismissesIt)
+{
+    SetForegroundWindow(Dialog());
+    g_menuOwner = Dialog();
+    g_menuSeen = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, PictureTheMenu);
+    Click(m_dialog->GetSchemeGrid(), 2, 0, 2);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_menuSeen);
+    EXPECT_FALSE(m_dialog->IsModified());
+    EXPECT_EQ(Text(Scheme(), 2, 0), "2");
 }
 
 } // namespace
