@@ -1306,18 +1306,26 @@ void FlexGrid::PaintCell(HDC dc, const RECT& rect, long row, long column, bool f
         text.left += kTextMargin;
         text.right -= kTextMargin;
         HGDIOBJ old = cell.bold ? ::SelectObject(dc, m_boldFont) : nullptr;
+        const UINT singleLine =
+            DT_SINGLELINE | (alignment % 3 == 0 ? DT_TOP : alignment % 3 == 1 ? DT_VCENTER : DT_BOTTOM);
         if (m_wordWrap) {
             RECT measured = text;
             ::DrawTextW(dc, cell.text.c_str(), static_cast<int>(cell.text.size()), &measured,
                         format | DT_WORDBREAK | DT_CALCRECT);
             int spare = (text.bottom - text.top) - (measured.bottom - measured.top);
-            if (spare > 0 && alignment % 3 == 1)
-                text.top += spare / 2;
-            else if (spare > 0 && alignment % 3 == 2)
-                text.top += spare;
-            format |= DT_WORDBREAK;
+            if (spare < 0) {
+                // Wrapped lines taller than the cell would show cut through:
+                // one line instead, its cut end marked.
+                format |= singleLine | DT_END_ELLIPSIS;
+            } else {
+                if (alignment % 3 == 1)
+                    text.top += spare / 2;
+                else if (alignment % 3 == 2)
+                    text.top += spare;
+                format |= DT_WORDBREAK;
+            }
         } else {
-            format |= DT_SINGLELINE | (alignment % 3 == 0 ? DT_TOP : alignment % 3 == 1 ? DT_VCENTER : DT_BOTTOM);
+            format |= singleLine;
         }
         ::SetTextColor(dc, fore);
         ::DrawTextW(dc, cell.text.c_str(), static_cast<int>(cell.text.size()), &text, format);
