@@ -12,6 +12,7 @@
 #include "core/MessageBoxSeam.h"
 #include "core/Preferences.h"
 #include "framework/Framework.h"
+#include "intake/detail/DetailSettingsDialog.h"
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
@@ -581,6 +582,74 @@ TEST(MainWindowCreationTest, APartThatCannotBeMadeEndsTheStartWithMessage15)
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         ;
+}
+
+// Edit "Detail Settings..." opens the dialog over a disabled main window; the
+// loop hands it the keys first; each opening starts where the last one ended.
+TEST_F(MainWindowTest, DetailSettingsOpenFromTheEditMenuTakeTheKeysAndReopenAsLeft)
+{
+    OpenMapSet();
+    HMENU edit = GetSubMenu(GetMenu(*window), 1);
+    window->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+    EXPECT_FALSE(GetMenuState(edit, ID_VIEW_DETAIL_SETTINGS, MF_BYCOMMAND) & MF_GRAYED);
+    auto open = [&] {
+        window->PostMessage(WM_COMMAND, MAKEWPARAM(ID_VIEW_DETAIL_SETTINGS, 0), 0);
+        Pump();
+        return window->GetDetailSettingsWindow();
+    };
+    HWND dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    DetailSettingsDialog& first = *window->GetDetailSettingsDialog();
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_FALSE(window->IsWindowEnabled());
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), HWND(*window));
+    long rows = 0;
+    first.GetSchemeGrid().GetGrid()->get_Rows(&rows);
+    EXPECT_EQ(rows, 18);
+    first.GetFeatureGrid().GetGrid()->get_Rows(&rows);
+    EXPECT_EQ(rows, 449);
+    testsupport::SaveScreenshot(dialog, TestName, "detail_settings");
+
+    // Keys posted anywhere reach the dialog first: Tab from Restore Defaults
+    // enters the scheme grid, which the button alone would not do.
+    HWND restore = GetDlgItem(dialog, IDC_DETAIL_RESTORE_DEFAULTS);
+    SetFocus(restore);
+    PostMessageW(restore, WM_KEYDOWN, VK_TAB, 0);
+    Pump();
+    EXPECT_EQ(GetFocus(), first.GetSchemeGrid().GetGridWindow());
+
+    // Left moved, wider and with another column width; Escape in the grid closes it.
+    MoveWindow(dialog, 40, 50, 900, 600, TRUE);
+    first.GetFeatureGrid().GetGrid()->put_ColWidth(1, 2500);
+    Pump();
+    DetailSettingsLayout left;
+    first.SaveLayout(left);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(window->GetDetailSettingsWindow(), nullptr);
+    EXPECT_TRUE(window->IsWindowEnabled());
+
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    DetailSettingsDialog& second = *window->GetDetailSettingsDialog();
+    RECT rect;
+    GetWindowRect(dialog, &rect);
+    EXPECT_TRUE(EqualRect(&rect, &left.WindowRect));
+    DetailSettingsLayout again;
+    second.SaveLayout(again);
+    EXPECT_EQ(again.SplitterRect.left, left.SplitterRect.left);
+    EXPECT_EQ(again.SchemeColumnWidths, left.SchemeColumnWidths);
+    EXPECT_EQ(again.FeatureColumnWidths, left.FeatureColumnWidths);
+
+    // Maximized when closed: maximized when reopened.
+    ShowWindow(dialog, SW_MAXIMIZE);
+    Pump();
+    second.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsZoomed(dialog));
+    EXPECT_FALSE(window->IsWindowEnabled());
 }
 
 TEST_F(MainWindowTest, CloseEndsTheLoopWithZeroAndReleasesTheDocuments)
