@@ -214,3 +214,4 @@
 #include "routes_ids.h"
 #include "mapsetobjects_ids.h"
 #include "alerts_ids.h"
+#include "treestates_ids.h"

@@ -16,7 +16,7 @@ namespace {
 // Sub-menus of menu 201 by position.
 constexpr int FileMenu = 0;
 constexpr int EditMenu = 1;
-constexpr int PreviewMenu = 2;
+constexpr int PreviewMenuPosition = 2;
 
 void EnableItem(HMENU menu, UINT command, bool enable)
 {
@@ -120,7 +120,7 @@ void Quendel::UpdateUI()
         return;
     HMENU fileMenu = GetSubMenu(menu, FileMenu);
     HMENU editMenu = GetSubMenu(menu, EditMenu);
-    HMENU previewMenu = GetSubMenu(menu, PreviewMenu);
+    HMENU previewMenu = GetSubMenu(menu, PreviewMenuPosition);
     auto enableButton = [this](UINT command, bool enable) {
         if (m_ToolBar && m_ToolBar->IsWindow())
             m_ToolBar->EnableButton(command, !enable);
@@ -153,7 +153,7 @@ void Quendel::UpdateUI()
     EnableItem(fileMenu, ID_FILE_PROPERTIES, any);
 
     if (!any) {
-        EnableMenuItem(menu, PreviewMenu, MF_BYPOSITION | MF_GRAYED);
+        EnableMenuItem(menu, PreviewMenuPosition, MF_BYPOSITION | MF_GRAYED);
         ::DrawMenuBar(m_hWnd);
         for (UINT command = ID_EDIT_UNDO; command <= ID_EDIT_DESELECT_ALL; ++command)
             EnableItem(editMenu, command, false);
@@ -162,7 +162,7 @@ void Quendel::UpdateUI()
             enableButton(command, false);
     } else {
         const bool previewTab = tab == VectorPreviewTab || tab == RasterPreviewTab || tab == ImagePreviewTab;
-        EnableMenuItem(menu, PreviewMenu, MF_BYPOSITION | (previewTab ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(menu, PreviewMenuPosition, MF_BYPOSITION | (previewTab ? MF_ENABLED : MF_GRAYED));
         ::DrawMenuBar(m_hWnd);
         // On the Mission Data tab the page keeps these as it set them.
         if (tab != MissionDataTab)
@@ -303,7 +303,7 @@ LRESULT Quendel::OnPreviewCommand(WORD, WORD id, HWND control, BOOL&)
 
 void Quendel::ToggleReceiverDisplay()
 {
-    HMENU previewMenu = GetSubMenu(::GetMenu(m_hWnd), PreviewMenu);
+    HMENU previewMenu = GetSubMenu(::GetMenu(m_hWnd), PreviewMenuPosition);
     if (IsChecked(previewMenu, ID_PREVIEW_MISSION_EDITOR))
         SendMessage(WM_COMMAND, ID_PREVIEW_MISSION_EDITOR, 0);
     const bool on = !IsChecked(previewMenu, ID_PREVIEW_RECEIVER_DISPLAY);
@@ -313,7 +313,7 @@ void Quendel::ToggleReceiverDisplay()
 
 void Quendel::ToggleMissionEditor()
 {
-    HMENU previewMenu = GetSubMenu(::GetMenu(m_hWnd), PreviewMenu);
+    HMENU previewMenu = GetSubMenu(::GetMenu(m_hWnd), PreviewMenuPosition);
     if (IsChecked(previewMenu, ID_PREVIEW_RECEIVER_DISPLAY))
         SendMessage(WM_COMMAND, ID_PREVIEW_RECEIVER_DISPLAY, 0);
     const bool on = !IsChecked(previewMenu, ID_PREVIEW_MISSION_EDITOR);

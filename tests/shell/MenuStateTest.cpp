@@ -54,6 +54,32 @@ private:
     UINT m_Message;
 };
 
+// Records the commands a page is sent, before the page's own map sees them.
+class CommandSpy : public CMessageMap
+{
+public:
+    explicit CommandSpy(HWND page) : m_Window(this) { m_Window.SubclassWindow(page); }
+    ~CommandSpy() override { m_Window.UnsubclassWindow(); }
+    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&, DWORD) override
+    {
+        if (msg == WM_COMMAND) {
+            commands.push_back(wParam);
+            params.push_back(lParam);
+        }
+        return FALSE;
+    }
+    void Clear()
+    {
+        commands.clear();
+        params.clear();
+    }
+    std::vector<WPARAM> commands;
+    std::vector<LPARAM> params;
+
+private:
+    CContainedWindow m_Window;
+};
+
 bool Grayed(HMENU menu, UINT item, UINT by = MF_BYCOMMAND)
 {
     return (GetMenuState(menu, item, by) & MF_GRAYED) != 0;
@@ -220,7 +246,9 @@ TEST_F(MenuStateTest, ItemsAndButtonsFollowTabDocumentsSelectionAndPages)
         window->m_VectorPreviewPage->m_StubCanZoomOut = c.zoomOut;
         window->m_RasterPreviewPage->m_StubHasEnabledMaps = c.rs;
         window->m_RasterPreviewPage->m_StubHasMaps = c.rm;
-        window->m_ImagePreviewPage->m_StubHasImages = c.im;
+        // The image page answers from its last rebuild.
+        window->m_ImagePreviewPage->RefreshImageTree();
+        ASSERT_EQ(window->m_ImagePreviewPage->HasImages(), c.mapSet && c.objects > 0) << "image objects";
         // Cut, Copy and Paste as the Mission Data page might have left them.
         EnableMenuItem(Menu(), ID_EDIT_CUT, MF_BYCOMMAND | MF_ENABLED);
         EnableMenuItem(Menu(), ID_EDIT_COPY, MF_BYCOMMAND | MF_GRAYED);
@@ -312,20 +340,16 @@ TEST_F(MenuStateTest, ToolTipsNameTheButtonAndFollowTheUndoKind)
 TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther)
 {
     OpenMapSet();
-    auto& vector = *window->m_VectorPreviewPage;
-    auto& raster = *window->m_RasterPreviewPage;
-    auto& image = *window->m_ImagePreviewPage;
+    CommandSpy vector(*window->m_VectorPreviewPage), raster(*window->m_RasterPreviewPage),
+        image(*window->m_ImagePreviewPage);
     // The Mission Data page's commands, before its own map sees them.
     MessageRecorder mission(WM_COMMAND);
     CContainedWindow missionSpy(&mission);
     missionSpy.SubclassWindow(*window->m_MissionDataPage);
-    StandInPage* pages[] = {&vector, &raster, &image};
-    StandInPage* previews[] = {&vector, &raster, &image};
+    CommandSpy* previews[] = {&vector, &raster, &image};
     auto clear = [&] {
-        for (StandInPage* page : pages) {
-            page->m_Commands.clear();
-            page->m_CommandParams.clear();
-        }
+        for (CommandSpy* page : previews)
+            page->Clear();
         mission.seen.clear();
     };
     HMENU preview = GetSubMenu(Menu(), 2);
@@ -335,9 +359,9 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PREVIEW_RECEIVER_DISPLAY, BN_CLICKED), pageToolBar);
     EXPECT_TRUE(Checked(preview, ID_PREVIEW_RECEIVER_DISPLAY));
     EXPECT_TRUE(ButtonChecked(ID_PREVIEW_RECEIVER_DISPLAY));
-    for (StandInPage* page : previews) {
-        EXPECT_EQ(page->m_Commands, std::vector<WPARAM>{ID_PREVIEW_RECEIVER_DISPLAY});
-        EXPECT_EQ(page->m_CommandParams, std::vector<LPARAM>{pageToolBar});
+    for (CommandSpy* page : previews) {
+        EXPECT_EQ(page->commands, std::vector<WPARAM>{ID_PREVIEW_RECEIVER_DISPLAY});
+        EXPECT_EQ(page->params, std::vector<LPARAM>{pageToolBar});
     }
     EXPECT_TRUE(mission.seen.empty());
 
@@ -348,9 +372,9 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     EXPECT_FALSE(Checked(preview, ID_PREVIEW_RECEIVER_DISPLAY));
     EXPECT_FALSE(ButtonChecked(ID_PREVIEW_RECEIVER_DISPLAY));
     EXPECT_TRUE(Checked(preview, ID_PREVIEW_MISSION_EDITOR));
-    for (StandInPage* page : previews) {
-        EXPECT_EQ(page->m_Commands, (std::vector<WPARAM>{ID_PREVIEW_RECEIVER_DISPLAY, ID_PREVIEW_MISSION_EDITOR}));
-        EXPECT_EQ(page->m_CommandParams, (std::vector<LPARAM>{0, 0}));
+    for (CommandSpy* page : previews) {
+        EXPECT_EQ(page->commands, (std::vector<WPARAM>{ID_PREVIEW_RECEIVER_DISPLAY, ID_PREVIEW_MISSION_EDITOR}));
+        EXPECT_EQ(page->params, (std::vector<LPARAM>{0, 0}));
     }
     Shot("mission-editor-on");
 
@@ -359,7 +383,7 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     window->SendMessage(WM_COMMAND, ID_PREVIEW_RECEIVER_DISPLAY, 0);
     EXPECT_FALSE(Checked(preview, ID_PREVIEW_MISSION_EDITOR));
     EXPECT_TRUE(Checked(preview, ID_PREVIEW_RECEIVER_DISPLAY));
-    EXPECT_EQ(vector.m_Commands, (std::vector<WPARAM>{ID_PREVIEW_MISSION_EDITOR, ID_PREVIEW_RECEIVER_DISPLAY}));
+    EXPECT_EQ(vector.commands, (std::vector<WPARAM>{ID_PREVIEW_MISSION_EDITOR, ID_PREVIEW_RECEIVER_DISPLAY}));
 
     // A mission-editor tool: Select checked, Pan not, other bits kept;
     // nothing passed on.
@@ -370,30 +394,30 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     EXPECT_EQ(ToolBar().SendMessage(TB_GETSTATE, ID_PREVIEW_PAN) & ~TBSTATE_WRAP, TBSTATE_ENABLED);
     EXPECT_EQ(ToolBar().SendMessage(TB_GETSTATE, ID_PREVIEW_SELECT) & ~TBSTATE_WRAP,
               TBSTATE_INDETERMINATE | TBSTATE_CHECKED);
-    for (StandInPage* page : pages)
-        EXPECT_TRUE(page->m_Commands.empty());
+    for (CommandSpy* page : previews)
+        EXPECT_TRUE(page->commands.empty());
     EXPECT_TRUE(mission.seen.empty());
 
     // Pan and Select go to the three previews, visible or not.
     window->SendMessage(WM_COMMAND, ID_PREVIEW_PAN, 0);
-    EXPECT_EQ(image.m_Commands, std::vector<WPARAM>{ID_PREVIEW_PAN});
+    EXPECT_EQ(image.commands, std::vector<WPARAM>{ID_PREVIEW_PAN});
     EXPECT_TRUE(mission.seen.empty());
 
     // Zoom and the like go to the visible pages only, with the notification
     // code dropped and lParam kept; the answer is the OR of theirs.
     clear();
     window->m_TabControl->SelectPage(Quendel::RasterPreviewTab, true);
-    raster.m_CommandResult = 4;
+    window->m_RasterPreviewPage->m_CommandResult = 4;
     EXPECT_EQ(window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PREVIEW_CONTEXT_ZOOM_IN, 1), 77), 4);
-    EXPECT_EQ(raster.m_Commands, std::vector<WPARAM>{ID_PREVIEW_CONTEXT_ZOOM_IN});
-    EXPECT_EQ(raster.m_CommandParams, std::vector<LPARAM>{77});
-    EXPECT_TRUE(vector.m_Commands.empty());
-    EXPECT_TRUE(image.m_Commands.empty());
+    EXPECT_EQ(raster.commands, std::vector<WPARAM>{ID_PREVIEW_CONTEXT_ZOOM_IN});
+    EXPECT_EQ(raster.params, std::vector<LPARAM>{77});
+    EXPECT_TRUE(vector.commands.empty());
+    EXPECT_TRUE(image.commands.empty());
     EXPECT_TRUE(mission.seen.empty());
     window->m_TabControl->SelectPage(Quendel::MissionDataTab, true);
     window->SendMessage(WM_COMMAND, ID_PREVIEW_CENTER_HERE, 0);
     EXPECT_EQ(mission.seen, std::vector<WPARAM>{ID_PREVIEW_CENTER_HERE});
-    raster.m_CommandResult = 0;
+    window->m_RasterPreviewPage->m_CommandResult = 0;
 }
 
 TEST_F(MenuStateTest, CoordinateGridItemsSetThePreferenceAndStayChecked)
