@@ -11,21 +11,6 @@ if [ -f "$existing/CMakeCache.txt" ]; then
 fi
 build=$("$root/scripts/build.sh" --target seriallink_bench | tail -n 1) || { echo "bench-link: build failed" >&2; exit 1; }
 
-started_xvfb=""
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=$("$root/scripts/xvfb-start" "$build") || exit 1
-  started_xvfb=$(cat "$build/xvfb.pid")
-  WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-fi
-cleanup() {
-  if [ -n "$started_xvfb" ]; then
-    WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-    kill "$started_xvfb" 2>/dev/null
-    rm -f "$build/xvfb.display" "$build/xvfb.pid"
-  fi
-}
-trap cleanup EXIT
-
 echo "== seriallink_bench"
-"$root/tests/seriallink/with_serial_pair.sh" "$build" 61 62 115200 \
+"$root/scripts/with-display" "$build" "$root/tests/seriallink/with_serial_pair.sh" "$build" 61 62 115200 \
   "$build/bench/seriallink/seriallink_bench.exe" "$@" | tr -d '\r'

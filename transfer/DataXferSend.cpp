@@ -1,5 +1,7 @@
 #include "transfer/DataXferSend.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -229,9 +231,17 @@ LRESULT DataXferSend::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     if (!owner || !::GetWindowRect(owner, &parent))
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &parent, 0);
     const int width = window.right - window.left, height2 = window.bottom - window.top;
-    ::SetWindowPos(m_hWnd, nullptr, parent.left + (parent.right - parent.left - width) / 2,
-                 parent.top + (parent.bottom - parent.top - height2) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int x = parent.left + (parent.right - parent.left - width) / 2;
+    int y = parent.top + (parent.bottom - parent.top - height2) / 2;
+    // Kept on the owner's screen: a small owner near its edge would push the
+    // rows and buttons off it.
+    MONITORINFO monitor = {sizeof monitor};
+    if (::GetMonitorInfoW(::MonitorFromRect(&parent, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - width));
+        y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - height2));
+    }
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateButtons();
     ::ShowWindow(m_hWnd, SW_SHOW);
     ::SetFocus(Item(IDC_SEND_QUIT));

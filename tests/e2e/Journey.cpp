@@ -1,0 +1,903 @@
+// A user's whole job through the real Quendel.exe: maps delivered by the map
+// service into a new map set, mission data typed into the grids, both saved,
+// closed and opened again, sent to sixteen receivers at once, and the end of
+// the program. Everything goes through the program's windows; the map
+// service stand-in and the receiver simulators are its only peers.
+//
+// Steps whose windows are not built yet are marked LeftOut with the reason;
+// each is one function here, to be filled in when its windows exist.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CoordinateConversions.h"
+#include "core/Keys.h"
+#include "core/TextFunctions.h"
+#include "mapset/document/TSMFile.h"
+#include "mapset/document/TessarySet.h"
+#include "mission/MissionDatabase.h"
+#include "mission/Route.h"
+#include "mission/files/CSVArchiver.h"
+#include "mission/files/TSDArchiver.h"
+#include "resources/resource.h"
+#include "resources/missionedit_ids.h"
+#include "resources/routes_ids.h"
+#include "resources/send_ids.h"
+#include "resources/shell_ids.h"
+#include "resources/shellui_ids.h"
+#include "tests/e2e/Driver.h"
+#include "tests/intake/IntakeXml.h"
+#include "tests/intake/ServiceScript.h"
+#include "tests/mapset/records/RecordsTestSupport.h"
+#include "tests/support/Screenshot.h"
+#include "tests/transfer/send/SendTestSupport.h"
+#include "tests/transfer/worker/XferTestSupport.h"
+#include "transfer/DataXferSend.h"
+
+using namespace e2e;
+
+namespace {
+
+intaketest::ComApartment g_Apartment;
+
+const wchar_t* const QuendelKey = L"Software\\Halcyra\\GPS\\Quendel";
+const wchar_t* const MainClass = L"QUENDEL";
+const int WaypointCount = 25;
+const int LatLonWaypoints = 13;  // the first ones; the rest in MGRS
+const int LegsPerRoute = 10;
+
+// Where the program's files live, as Windows paths.
+std::wstring ExeFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+// The build folder: two levels above tests\e2e\.
+std::wstring BuildFolder()
+{
+    std::wstring folder = ExeFolder();
+    for (int up = 0; up < 2; ++up)
+        folder = folder.substr(0, folder.find_last_of(L"\\/", folder.size() - 2) + 1);
+    return folder;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += static_cast<char>(c < 256 ? c : '?');
+    return out;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    std::wstring out;
+    for (char c : text)
+        out += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return out;
+}
+
+// The waypoints the user types: positions inside the delivered maps.
+struct PlannedWaypoint
+{
+    std::string Name;
+    double Lat, Lon;
+};
+
+std::vector<PlannedWaypoint> PlannedWaypoints()
+{
+    std::vector<PlannedWaypoint> plan;
+    for (int n = 1; n <= WaypointCount; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "CHECK %02d", n);
+        // A spiral through the map, at whole metres of MGRS for the later ones.
+        const double angle = n * 0.7, radius = 0.08 + n * 0.012;
+        plan.push_back({name, 10.5 + radius * std::sin(angle), 20.5 + radius * std::cos(angle)});
+    }
+    return plan;
+}
+
+// The two routes: waypoints 1..10 and 11..20 backwards.
+std::vector<unsigned> PlannedLegs(int route)
+{
+    std::vector<unsigned> legs;
+    for (int i = 0; i < LegsPerRoute; ++i)
+        legs.push_back(route == 1 ? 1 + i : 20 - i);
+    return legs;
+}
+
+class Journey : public ::testing::Test
+{
+public:
+    // ---- the frame of the journey
+
+    void Step(const char* name, void (Journey::*body)())
+    {
+        if (HasFatalFailure() || m_Stopped)
+            return;
+        const DWORD start = GetTickCount();
+        (this->*body)();
+        const double seconds = (GetTickCount() - start) / 1000.0;
+        if (HasFailure())
+            m_Stopped = true;
+        std::printf("e2e: %-44s %6.1f s%s\n", name, seconds, HasFailure() ? "  FAILED" : "");
+        std::fflush(stdout);
+        if (HasFailure()) {
+            Shot("failed");
+            std::string caption;
+            if (HWND box = m_Driver.OpenBox())
+                std::printf("e2e: open box \"%ls\"\n", Driver::Text(box).c_str());
+            if (m_Main && IsWindow(m_Main) && GetEnvironmentVariableA("QUENDEL_E2E_TREE", nullptr, 0))
+                std::printf("%s", Driver::Tree(m_Main).c_str());
+        }
+    }
+
+    // A step whose windows are not built yet.
+    static void LeftOut(const char* why)
+    {
+        std::printf("e2e:     left out: %s\n", why);
+        std::fflush(stdout);
+    }
+
+    void Shot(const char* what, HWND window = nullptr)
+    {
+        static int count = 0;
+        char name[64];
+        std::snprintf(name, sizeof name, "e2e\\%02d", ++count);
+        testsupport::SaveScreenshot(window ? window : m_Main, name, what);
+    }
+
+    std::wstring FilePath(const wchar_t* name) const { return m_Files + name; }
+
+    // ---- the program's windows
+
+    HWND MainTabs() const { return Driver::Child(m_Main, IDC_MAIN_TAB_CONTROL); }
+    HWND StatusBar() const { return Driver::ChildOfClass(m_Main, STATUSCLASSNAMEW); }
+    std::wstring Title() const { return Driver::Text(m_Main); }
+    int CurrentTab() const
+    {
+        return static_cast<int>(SendMessageW(MainTabs(), TCM_GETCURSEL, 0, 0));
+    }
+    void ShowTab(int index)
+    {
+        m_Driver.ClickTab(MainTabs(), index);
+        EXPECT_TRUE(m_Driver.WaitUntil([&] { return CurrentTab() == index; }, 10000)) << "tab " << index;
+    }
+    // Posts a menu command and waits until the program is idle again.
+    void Command(WORD id) { Driver::Command(m_Main, id); }
+    bool WaitTitle(const std::wstring& title, DWORD ms = 60000)
+    {
+        const bool shown = m_Driver.WaitUntil([&] { return Title() == title; }, ms);
+        EXPECT_TRUE(shown) << "title \"" << Narrow(Title()) << "\", expected \"" << Narrow(title) << "\"";
+        return shown;
+    }
+
+    // ---- steps
+
+    void StartWithNoDocument();
+    void MapsDelivered();
+    void VectorPreviewShowsTheVectorMap();
+    void RasterPreviewShowsTheRaster();
+    void NewMissionData();
+    void WaypointsTyped();
+    void RoutesBuilt();
+    void AlertsOfEachKind();
+    void WaypointsAndRouteWithTheMouse();
+    void SavedAndWrittenAsCsv();
+    void ClosedAndOpenedAgain();
+    void SentToSixteenReceivers();
+    void ReceivedAndMerged();
+    void ExitWithoutQuestions();
+
+    // The Mission Data tab's inner pages and their grids.
+    HWND MissionTabs() const { return Driver::Child(m_Main, IDC_MISSION_TAB_CONTROL); }
+    HWND GridHost(int gridId) const { return Driver::Child(m_Main, gridId); }
+    HWND GridWindow(int gridId) const { return Driver::ChildOfClass(GridHost(gridId), L"QuendelFlexGrid"); }
+    // The grid's in-place editor showing now, or null.
+    HWND OpenEditor(int gridId) const;
+    // Enter on the grid's current cell; the editor that opens.
+    HWND BeginEdit(int gridId);
+    // Enter in the editor; true once it closed.
+    bool EndEdit(int gridId, HWND editor);
+    void TypeWaypoint(int number, bool latLon);
+    void BuildRoute(int number, const char* name, int column);
+    // Answers the Save As or Open dialog with a file and the filter of that index.
+    void AnswerFileDialog(const wchar_t* caption, const std::wstring& path, int filter);
+    void CheckMissionFile(const std::wstring& path, bool csv);
+
+    Driver m_Driver;
+    HWND m_Main = nullptr;
+    std::wstring m_Files;
+    bool m_Stopped = false;
+    std::unique_ptr<intaketest::ServiceScript> m_ServiceKeeper;
+    std::vector<PlannedWaypoint> m_Plan = PlannedWaypoints();
+};
+
+// ---- 1. Start with no document
+
+void Journey::StartWithNoDocument()
+{
+    // A fresh user: no preferences, no window placement; the installation's
+    // keys in the machine's part of the registry.
+    RegDeleteTreeW(HKEY_CURRENT_USER, QuendelKey);
+    HKEY keys = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeysRegistryPath, 0, nullptr, 0, KEY_SET_VALUE,
+                                             nullptr, &keys, nullptr));
+    for (int kind = 0; kind < 2; ++kind) {
+        unsigned char key[KeyLength];
+        TestKeys::Make(kind, key);
+        RegSetValueExW(keys, kind ? MissionKeyValueName : MapDataKeyValueName, 0, REG_BINARY, key, KeyLength);
+    }
+    RegCloseKey(keys);
+    // Without a window manager Wine draws the frames of unmanaged windows.
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Quendel.exe\\X11 Driver", L"Managed", REG_SZ,
+                    L"N", 4);
+
+    m_Files = ExeFolder() + L"files\\";
+    CreateDirectoryW(m_Files.c_str(), nullptr);
+    for (const wchar_t* name : {L"JOURNEY.tsm", L"JOURNEY.tsd", L"JOURNEY.csv"})
+        DeleteFileW(FilePath(name).c_str());
+    CreateDirectoryW((testsupport::ScreenshotFolder() + L"e2e").c_str(), nullptr);
+
+    // The map service runs before the program looks for it.
+    m_ServiceKeeper.reset(intaketest::StartStandInService());
+    ASSERT_NE(nullptr, m_ServiceKeeper.get());
+
+    ASSERT_TRUE(m_Driver.Start(BuildFolder() + L"shell\\Quendel.exe"));
+    m_Main = m_Driver.WaitTopLevel(MainClass, nullptr, 120000);
+    ASSERT_NE(nullptr, m_Main);
+    WaitTitle(L"Quendel");
+    ASSERT_NE(nullptr, MainTabs());
+    Shot("started");
+}
+
+// ---- 2. Maps delivered by the map service
+
+// A vector map of every kind of feature: named buildings (points), point
+// sets, named roads and rivers (lines), built-up areas with holes and labels.
+std::vector<intaketest::Feature> VectorFeatures()
+{
+    using intaketest::Feature;
+    std::vector<Feature> features;
+    for (int i = 0; i < 120; ++i) {
+        Feature building;
+        building.Kind = 1;
+        building.Code = i % 2 ? "AL015" : "AL020";
+        building.Lat = 10.05 + (i % 12) * 0.075;
+        building.Lon = 20.05 + (i / 12) * 0.09;
+        if (i % 3 == 0)
+            building.Names = "nam=\"HOUSE " + std::to_string(i) + "\"";
+        features.push_back(building);
+    }
+    for (int i = 0; i < 10; ++i) {
+        Feature set;
+        set.Kind = 2;
+        set.Code = "AL015";
+        for (int k = 0; k < 6; ++k)
+            set.Points.push_back({10.1 + i * 0.08 + k * 0.005, 20.92 + k * 0.01, 0});
+        set.MinLat = 10.1 + i * 0.08;
+        set.MaxLat = set.MinLat + 0.03;
+        set.MinLon = 20.92;
+        set.MaxLon = 20.98;
+        features.push_back(set);
+    }
+    for (int i = 0; i < 80; ++i) {
+        Feature line;
+        line.Kind = 3;
+        const bool road = i % 4 != 3;
+        line.Code = road ? "AP030" : "BH140";
+        if (road && i % 2 == 0)
+            line.Names = "nam=\"ROAD " + std::to_string(i) + "\"";
+        const double lat = 10.02 + i * 0.012;
+        for (int k = 0; k < 8; ++k)
+            line.Points.push_back({lat + (k % 2) * 0.006, 20.02 + k * 0.12, uint8_t(k == 7 ? 0 : 1)});
+        line.MinLat = lat;
+        line.MaxLat = lat + 0.006;
+        line.MinLon = 20.02;
+        line.MaxLon = 20.86;
+        features.push_back(line);
+    }
+    for (int i = 0; i < 40; ++i) {
+        Feature area;
+        area.Kind = 4;
+        area.Code = "AL020";
+        area.Text = "TOWN " + std::to_string(i);
+        const double lat = 10.06 + (i % 8) * 0.11, lon = 20.06 + (i / 8) * 0.17;
+        const double outer[][2] = {{0, 0}, {0.08, 0.01}, {0.09, 0.12}, {0.01, 0.13}};
+        const double inner[][2] = {{0.03, 0.04}, {0.05, 0.05}, {0.04, 0.08}};
+        for (int k = 0; k < 4; ++k)
+            area.Points.push_back({lat + outer[k][0], lon + outer[k][1], uint8_t(k == 3 ? 0x80 : 0)});
+        for (int k = 0; k < 3; ++k)
+            area.Points.push_back({lat + inner[k][0], lon + inner[k][1], uint8_t(k == 2 ? 0x80 : 0)});
+        area.MinLat = lat;
+        area.MaxLat = lat + 0.09;
+        area.MinLon = lon;
+        area.MaxLon = lon + 0.13;
+        area.Lat = lat + 0.045;
+        area.Lon = lon + 0.06;
+        features.push_back(area);
+    }
+    return features;
+}
+
+// A raster of a few megapixels: a grid of roads on fields, with rings.
+std::vector<uint8_t> RasterBitmap(int width, int height)
+{
+    return MakeBitmapFile(width, height, [=](int x, int y) {
+        const int dx = x % 200 - 100, dy = y % 200 - 100;
+        const int ring = (dx * dx + dy * dy) / 400;
+        uint32_t grey = 220;
+        if (x % 100 < 4 || y % 100 < 4)
+            grey = 30;
+        else if (ring % 5 == 0)
+            grey = 90;
+        else if (((x / 50) + (y / 50)) % 2)
+            grey = 170;
+        return Rgb(grey, grey, grey);
+    });
+}
+
+// Plays a transfer on the stand-in service while the program's boxes are
+// answered; false when it did not end within the time.
+bool PlayTransfer(Driver& driver, const std::function<void(ICorvaneServiceControl*)>& script)
+{
+    CComPtr<ICorvaneServiceControl> control;
+    if (FAILED(CoCreateInstance(CLSID_CorvaneTransferService, nullptr, CLSCTX_LOCAL_SERVER,
+                                IID_ICorvaneServiceControl, reinterpret_cast<void**>(&control))))
+        return false;
+    script(control);
+    const std::wstring name = L"QuendelJourney_" + std::to_wstring(GetCurrentProcessId());
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    bool played = done && SUCCEEDED(control->Play(CComBSTR(name.c_str())));
+    played = played && driver.WaitUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; }, 180000);
+    if (done)
+        CloseHandle(done);
+    return played;
+}
+
+void AddText(ICorvaneServiceControl* control, DISPID id, const std::wstring& text)
+{
+    CComVariant value(text.c_str());
+    control->AddEvent(id, value);
+}
+
+void Journey::MapsDelivered()
+{
+    intaketest::Header vector = intaketest::VectorHeader();
+    vector.Map.Name = "JOURNEY VECTOR";
+    intaketest::Header raster = intaketest::RasterHeader();
+    raster.Map.Name = "JOURNEY RASTER";
+    raster.Map.ObjectNumber = 2;
+    const std::vector<uint8_t> bitmap = RasterBitmap(2000, 1500);
+    const std::wstring features = intaketest::FeatureXml(VectorFeatures());
+
+    // The first transfer asks to confirm the detail settings in use.
+    m_Driver.SetAnswer(L"Confirm Default Settings", IDOK);
+    ASSERT_TRUE(PlayTransfer(m_Driver, [&](ICorvaneServiceControl* control) {
+        AddText(control, ClientEventControlText, L"START_CORVANE_TRANSFER");
+        AddText(control, ClientEventHeaderText, intaketest::HeaderXml(vector));
+        AddText(control, ClientEventVectorData, features);
+        AddText(control, ClientEventHeaderText, intaketest::HeaderXml(raster));
+        CComVariant bytes;
+        bytes.vt = VT_ARRAY | VT_UI1;
+        bytes.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bitmap.size()));
+        void* data = nullptr;
+        if (bytes.parray && SUCCEEDED(SafeArrayAccessData(bytes.parray, &data))) {
+            memcpy(data, bitmap.data(), bitmap.size());
+            SafeArrayUnaccessData(bytes.parray);
+        }
+        control->AddEvent(ClientEventRasterData, bytes);
+        AddText(control, ClientEventControlText, L"END_CORVANE_TRANSFER 2");
+    }));
+    const std::vector<SeenBox> seen = m_Driver.TakeSeen();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(L"Confirm Default Settings", seen[0].Caption);
+    EXPECT_EQ(nullptr, m_Driver.OpenBox());
+
+    // Both maps in a new map set, listed on Map Set Objects with their sizes
+    // and the space remaining.
+    WaitTitle(L"Quendel - [Map Set.tsm*]");
+    EXPECT_EQ(0, CurrentTab());
+    HWND list = Driver::ChildOfClass(m_Main, WC_LISTVIEWW);
+    ASSERT_NE(nullptr, list);
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    std::vector<std::wstring> names;
+    for (int i = 0; i < rows; ++i) {
+        std::wstring line;
+        for (int column = 0; column < 4; ++column)
+            line += m_Driver.ListText(list, i, column) + L" | ";
+        std::printf("    list: %ls\n", line.c_str());
+        names.push_back(m_Driver.ListText(list, i, 0));
+    }
+    ASSERT_EQ(3, rows);
+    EXPECT_NE(std::wstring::npos, names[0].find(L"JOURNEY VECTOR"));
+    EXPECT_NE(std::wstring::npos, names[1].find(L"JOURNEY RASTER"));
+    EXPECT_NE(std::wstring::npos, names[2].find(L"Space Remaining"));
+    Shot("map-set-objects");
+}
+
+void Journey::VectorPreviewShowsTheVectorMap()
+{
+    LeftOut("the Vector Preview tab is a stand-in (issue 33)");
+}
+
+void Journey::RasterPreviewShowsTheRaster()
+{
+    LeftOut("the Raster Preview tab is a stand-in (issue 35)");
+}
+
+// ---- 3. Mission data in the grids
+
+void Journey::NewMissionData()
+{
+    Command(ID_FILE_NEW);
+    HWND dialog = m_Driver.WaitTopLevel(L"#32770", L"New File", 20000);
+    ASSERT_NE(nullptr, dialog);
+    PostMessageW(Driver::Child(dialog, IDC_NEW_MISSION_DATA), BM_CLICK, 0, 0);
+    ASSERT_TRUE(m_Driver.WaitUntil(
+        [&] { return SendMessageW(Driver::Child(dialog, IDC_NEW_MISSION_DATA), BM_GETCHECK, 0, 0) == BST_CHECKED; },
+        10000));
+    Shot("new-file", dialog);
+    Driver::Command(dialog, IDOK);
+    // Mission Data opens on its Waypoints page.
+    WaitTitle(L"Quendel - [Mission.tsd]");
+    EXPECT_EQ(4, CurrentTab());
+    EXPECT_TRUE(Driver::Visible(GridHost(IDC_WAYPOINT_GRID)));
+}
+
+HWND Journey::OpenEditor(int gridId) const
+{
+    HWND host = GridHost(gridId);
+    for (HWND child = GetWindow(host, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (IsWindowVisible(child) && (lstrcmpiW(name, L"Edit") == 0 || lstrcmpiW(name, L"ComboBox") == 0 ||
+                                       lstrcmpiW(name, DATETIMEPICK_CLASSW) == 0))
+            return child;
+    }
+    return nullptr;
+}
+
+HWND Journey::BeginEdit(int gridId)
+{
+    Driver::Key(GridWindow(gridId), VK_RETURN);
+    HWND editor = nullptr;
+    m_Driver.WaitUntil([&] { return (editor = OpenEditor(gridId)) != nullptr; }, 10000);
+    return editor;
+}
+
+bool Journey::EndEdit(int gridId, HWND editor)
+{
+    Driver::Key(editor, VK_RETURN);
+    return m_Driver.WaitUntil([&] { return OpenEditor(gridId) == nullptr; }, 10000);
+}
+
+// Types the waypoint's name and position into its row, the current cell
+// being its name; leaves the current cell on the next row's name.
+void Journey::TypeWaypoint(int number, bool latLon)
+{
+    const PlannedWaypoint& plan = m_Plan[number - 1];
+    HWND grid = GridWindow(IDC_WAYPOINT_GRID);
+    HWND name = BeginEdit(IDC_WAYPOINT_GRID);
+    ASSERT_NE(nullptr, name) << number;
+    char defaultName[16];
+    std::snprintf(defaultName, sizeof defaultName, "WP%03d", number);
+    ASSERT_EQ(defaultName, Narrow(Driver::Text(name))) << "the row of waypoint " << number;
+    PostMessageW(name, EM_SETSEL, 0, -1);
+    Driver::Chars(name, Wide(plan.Name));
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return Narrow(Driver::Text(name)) == plan.Name; }, 10000)) << number;
+    ASSERT_TRUE(EndEdit(IDC_WAYPOINT_GRID, name)) << number;
+
+    Driver::Key(grid, VK_RIGHT);
+    HWND position = BeginEdit(IDC_WAYPOINT_GRID);
+    ASSERT_NE(nullptr, position) << number;
+    char text[64];
+    // The segments of the position, each typed and left with the right
+    // arrow (which also skips the blanks between).
+    std::vector<std::string> segments;
+    std::string expected;
+    if (latLon) {
+        std::snprintf(text, sizeof text, "%.5f", std::fabs(plan.Lat));
+        segments = {text, plan.Lat < 0 ? "S" : "N"};
+        std::snprintf(text, sizeof text, "%.5f", std::fabs(plan.Lon));
+        segments.insert(segments.end(), {text, plan.Lon < 0 ? "W" : "E"});
+        std::snprintf(text, sizeof text, "%08.5f\xB0%s %09.5f\xB0%s", std::fabs(plan.Lat), segments[1].c_str(),
+                      std::fabs(plan.Lon), segments[3].c_str());
+    } else {
+        MgrsReference reference;
+        LatLonToMgrs(plan.Lat * 3.14159265358979323846 / 180, plan.Lon * 3.14159265358979323846 / 180, 1,
+                     MgrsPolarAuto, MgrsLetteringNew, &reference);
+        char easting[8], northing[8], zone[4];
+        std::snprintf(zone, sizeof zone, "%02d", reference.zone);
+        std::snprintf(easting, sizeof easting, "%05d", reference.easting);
+        std::snprintf(northing, sizeof northing, "%05d", reference.northing);
+        segments = {zone, std::string(1, reference.band), std::string(1, reference.column),
+                    std::string(1, reference.row), easting, northing};
+        std::snprintf(text, sizeof text, "%s%c %c%c %se %sn", zone, reference.band, reference.column, reference.row,
+                      easting, northing);
+    }
+    expected = text;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (i)
+            Driver::Key(position, VK_RIGHT);
+        Driver::Chars(position, Wide(segments[i]));
+    }
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return Narrow(Driver::Text(position)) == expected; }, 10000))
+        << number << ": \"" << Narrow(Driver::Text(position)) << "\", typed " << expected;
+    ASSERT_TRUE(EndEdit(IDC_WAYPOINT_GRID, position)) << number;
+    Driver::Key(grid, VK_HOME);
+    Driver::Key(grid, VK_DOWN);
+}
+
+void Journey::WaypointsTyped()
+{
+    HWND bar = StatusBar();
+    // The first ones in latitude and longitude, then MGRS.
+    Command(ID_COORD_GRID_LATLON);
+    for (int n = 1; n <= WaypointCount && !HasFatalFailure(); ++n) {
+        if (n == LatLonWaypoints + 1) {
+            Shot("waypoints-lat-lon");
+            Command(ID_COORD_GRID_MGRS_NEW);
+        }
+        TypeWaypoint(n, n <= LatLonWaypoints);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return m_Driver.StatusText(bar, 2) == L"Waypoints Used: 25"; }, 10000))
+        << Narrow(m_Driver.StatusText(bar, 2));
+    WaitTitle(L"Quendel - [Mission.tsd*]");
+    Shot("waypoints-mgrs");
+}
+
+// Names the route in its column and gives it its legs, choosing each leg's
+// waypoint from the cell's list.
+void Journey::BuildRoute(int number, const char* name, int column)
+{
+    HWND grid = GridWindow(IDC_ROUTE_GRID);
+    // The name row of the route's column.
+    Driver::Key(grid, VK_HOME);
+    for (int i = 1; i < column; ++i)
+        Driver::Key(grid, VK_RIGHT);
+    for (int i = 0; i < LegsPerRoute + 8; ++i)
+        Driver::Key(grid, VK_UP);
+    HWND edit = BeginEdit(IDC_ROUTE_GRID);
+    ASSERT_NE(nullptr, edit);
+    char defaultName[16];
+    std::snprintf(defaultName, sizeof defaultName, "RTE%02d", number);
+    ASSERT_EQ(defaultName, Narrow(Driver::Text(edit)));
+    PostMessageW(edit, EM_SETSEL, 0, -1);
+    Driver::Chars(edit, Wide(name));
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return Narrow(Driver::Text(edit)) == name; }, 10000));
+    ASSERT_TRUE(EndEdit(IDC_ROUTE_GRID, edit));
+    // Down to the first leg's "*".
+    for (int i = 0; i < 5; ++i)
+        Driver::Key(grid, VK_DOWN);
+    for (unsigned waypoint : PlannedLegs(number)) {
+        HWND list = BeginEdit(IDC_ROUTE_GRID);
+        ASSERT_NE(nullptr, list) << "leg to " << waypoint;
+        // The waypoints listed as "number-name".
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%03u-", waypoint);
+        const std::vector<std::wstring> items = m_Driver.ComboTexts(list);
+        int index = -1;
+        for (size_t i = 0; i < items.size() && index < 0; ++i)
+            if (Narrow(items[i]).compare(0, 4, prefix) == 0)
+                index = static_cast<int>(i);
+        ASSERT_GE(index, 0) << "no " << prefix << " among " << items.size();
+        PostMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        ASSERT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(list, CB_GETCURSEL, 0, 0) == index; }, 10000));
+        ASSERT_TRUE(EndEdit(IDC_ROUTE_GRID, list)) << "leg to " << waypoint;
+        Driver::Key(grid, VK_DOWN);
+    }
+}
+
+void Journey::RoutesBuilt()
+{
+    m_Driver.ClickTab(MissionTabs(), 1);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return Driver::Visible(GridHost(IDC_ROUTE_GRID)); }, 10000));
+    BuildRoute(1, "PATROL A", 1);
+    BuildRoute(2, "PATROL B", 2);
+    Shot("routes");
+}
+
+void Journey::AlertsOfEachKind()
+{
+    LeftOut("the Alerts page is not built yet (issue 28)");
+}
+
+void Journey::WaypointsAndRouteWithTheMouse()
+{
+    LeftOut("the Vector Preview and its mission editor tool bar are not built yet (issues 33, 34)");
+}
+
+// ---- 4. Saved, closed and opened again
+
+void Journey::AnswerFileDialog(const wchar_t* caption, const std::wstring& path, int filter)
+{
+    HWND dialog = m_Driver.WaitTopLevel(L"#32770", caption, 20000);
+    ASSERT_NE(nullptr, dialog) << Narrow(caption);
+    // The file name box: an edit (edt1) or the combo box of the newer form (cmb13).
+    HWND name = Driver::Child(dialog, 1152);
+    if (!name || !IsWindowVisible(name))
+        name = Driver::Child(dialog, 1148);
+    ASSERT_NE(nullptr, name);
+    HWND types = Driver::Child(dialog, 1136);
+    ASSERT_NE(nullptr, types);
+    Driver::ChooseItem(types, filter);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(types, CB_GETCURSEL, 0, 0) == filter; }, 10000));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 5000, &result);
+    Shot(Narrow(caption) == "Open" ? "open-dialog" : "save-as-dialog", dialog);
+    Driver::Command(dialog, IDOK);
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 20000));
+}
+
+void Journey::CheckMissionFile(const std::wstring& path, bool csv)
+{
+    ValidationResponse response(1, "");
+    std::unique_ptr<DBUnarchiver> reader;
+    if (csv)
+        reader.reset(new CSVUnarchiver(Narrow(path), response));
+    else
+        reader.reset(new TSDUnarchiver(Narrow(path), response));
+    ASSERT_TRUE(response.IsValid()) << Narrow(path);
+    MissionDatabase mission;
+    response.Merge(mission.Import(*reader));
+    ASSERT_TRUE(response.IsValid()) << Narrow(path);
+    ASSERT_EQ(static_cast<unsigned>(WaypointCount), mission.GetWaypointCount());
+    for (int n = 1; n <= WaypointCount; ++n) {
+        const PlannedWaypoint& plan = m_Plan[n - 1];
+        std::string name = mission.GetName(static_cast<unsigned>(n));
+        name.erase(name.find_last_not_of(' ') + 1);
+        EXPECT_EQ(plan.Name, name) << n;
+        const LatLon at = mission.GetPosition(static_cast<unsigned>(n)).GetLatLon();
+        // Five decimals typed; MGRS to the metre.
+        EXPECT_NEAR(plan.Lat, at.latitude, 2e-5) << n;
+        EXPECT_NEAR(plan.Lon, at.longitude, 2e-5) << n;
+    }
+    for (int r = 1; r <= 2; ++r) {
+        Route* route = mission.GetRouteDatabase()->GetRoute(static_cast<unsigned>(r));
+        ASSERT_NE(nullptr, route) << r;
+        std::vector<unsigned> legs;
+        for (unsigned i = 0; i < route->GetLegCount(); ++i)
+            legs.push_back(route->GetLeg(i));
+        EXPECT_EQ(PlannedLegs(r), legs) << r;
+    }
+}
+
+void Journey::SavedAndWrittenAsCsv()
+{
+    // The map set, compressed.
+    ShowTab(0);
+    Command(ID_FILE_SAVE_AS);
+    AnswerFileDialog(L"Save As", FilePath(L"JOURNEY.tsm"), 1);
+    WaitTitle(L"Quendel - [JOURNEY.tsm]");
+    // The mission data as tsd, then as CSV.
+    ShowTab(4);
+    Command(ID_FILE_SAVE_AS);
+    AnswerFileDialog(L"Save As", FilePath(L"JOURNEY.tsd"), 0);
+    WaitTitle(L"Quendel - [JOURNEY.tsd]");
+    Command(ID_FILE_SAVE_AS);
+    AnswerFileDialog(L"Save As", FilePath(L"JOURNEY.csv"), 1);
+    WaitTitle(L"Quendel - [JOURNEY.csv]");
+    EXPECT_TRUE(m_Driver.TakeSeen().empty());
+
+    // What the files hold.
+    TSMFile file;
+    ASSERT_TRUE(file.Open(FilePath(L"JOURNEY.tsm"), GENERIC_READ));
+    EXPECT_TRUE(file.IsCompressed());
+    file.Close();
+    TessarySet set;
+    ASSERT_TRUE(set.Load(FilePath(L"JOURNEY.tsm")));
+    EXPECT_EQ(2, set.GetObjectCount());
+    EXPECT_EQ("JOURNEY VECTOR", set.GetObjectName(0));
+    EXPECT_EQ("JOURNEY RASTER", set.GetObjectName(1));
+    CheckMissionFile(FilePath(L"JOURNEY.tsd"), false);
+    CheckMissionFile(FilePath(L"JOURNEY.csv"), true);
+}
+
+void Journey::ClosedAndOpenedAgain()
+{
+    Command(ID_FILE_CLOSE_ALL);
+    WaitTitle(L"Quendel");
+    EXPECT_TRUE(m_Driver.TakeSeen().empty()) << "saved documents close without a question";
+    Shot("closed");
+
+    Command(ID_FILE_OPEN);
+    AnswerFileDialog(L"Open", FilePath(L"JOURNEY.tsm"), 0);
+    // A compressed map set reads as changed once opened; Save keeps its form.
+    WaitTitle(L"Quendel - [JOURNEY.tsm*]");
+    HWND list = Driver::ChildOfClass(m_Main, WC_LISTVIEWW);
+    EXPECT_EQ(3, SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_EQ(L"JOURNEY VECTOR", m_Driver.ListText(list, 0, 0));
+    EXPECT_EQ(L"JOURNEY RASTER", m_Driver.ListText(list, 1, 0));
+    Shot("map-set-reopened");
+    Command(ID_FILE_SAVE);
+    WaitTitle(L"Quendel - [JOURNEY.tsm]");
+    TSMFile file;
+    ASSERT_TRUE(file.Open(FilePath(L"JOURNEY.tsm"), GENERIC_READ));
+    EXPECT_TRUE(file.IsCompressed());
+    file.Close();
+
+    Command(ID_FILE_OPEN);
+    AnswerFileDialog(L"Open", FilePath(L"JOURNEY.csv"), 1);
+    WaitTitle(L"Quendel - [JOURNEY.csv]");
+    // The counts of the Waypoints page show when it is shown again.
+    HWND bar = StatusBar();
+    m_Driver.ClickTab(MissionTabs(), 2);
+    m_Driver.ClickTab(MissionTabs(), 0);
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return m_Driver.StatusText(bar, 2) == L"Waypoints Used: 25"; }, 10000))
+        << Narrow(m_Driver.StatusText(bar, 2));
+    Shot("waypoints-reopened");
+    m_Driver.ClickTab(MissionTabs(), 1);
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return Driver::Visible(GridHost(IDC_ROUTE_GRID)); }, 10000));
+    Shot("routes-reopened");
+    EXPECT_TRUE(m_Driver.TakeSeen().empty());
+}
+
+// ---- 5. Sent to sixteen receivers at once
+
+void Journey::SentToSixteenReceivers()
+{
+    const std::vector<std::string> ports = EnvironmentList("QUENDEL_TEST_PORTS");
+    const std::vector<std::string> names = EnvironmentList("QUENDEL_TEST_SIMS");
+    ASSERT_EQ(16u, ports.size());
+    ASSERT_EQ(16u, names.size());
+    // Receivers of different memory models and kind codes; one silent, one
+    // refusing mission data.
+    const size_t silent = 3, refusing = 7;
+    std::vector<std::unique_ptr<ReceiverControlClient>> sims;
+    for (size_t i = 0; i < names.size(); ++i) {
+        sims.emplace_back(new ReceiverControlClient);
+        ASSERT_TRUE(sims[i]->Connect(names[i], 20000)) << names[i];
+        char profile[160];
+        std::snprintf(profile, sizeof profile,
+                      "profile speed=0x0F flags=auto accept=%s objects=auto banks=%zu mb=%d "
+                      "kinds=0x%x,0x%x,0x%x",
+                      i == refusing ? "0x0001" : "0x4001", 1 + i % 2, 4 << (i % 3), 0x808040u + unsigned(i % 4),
+                      0x808040u + unsigned((i + 1) % 4), 0x808040u + unsigned((i + 2) % 4));
+        for (const std::string command : {std::string("reset"), std::string("mfault clear"),
+                                          std::string("faults flip=0 drop=0 loseack=0 delayack=0 ackjitter=0"),
+                                          std::string(i == silent ? "silent 1" : "silent 0"), std::string(profile),
+                                          std::string("play send")})
+            ASSERT_EQ("ok", sims[i]->Command(command)) << command;
+    }
+
+    Command(ID_FILE_SEND);
+    HWND dialog = m_Driver.WaitTopLevel(L"#32770", L"Data Transfer", 30000);
+    ASSERT_NE(nullptr, dialog);
+    // Row of each port, as the dialog lists them.
+    std::vector<int> rowOf(ports.size(), -1);
+    for (int row = 0; row < 16; ++row) {
+        const std::string port = Narrow(Driver::Text(Driver::Child(dialog, DataXferSend::RowControl(row, IDC_SEND_ROW_PORT))));
+        for (size_t i = 0; i < ports.size(); ++i)
+            if (ports[i] == port)
+                rowOf[i] = row;
+    }
+    for (size_t i = 0; i < ports.size(); ++i)
+        ASSERT_GE(rowOf[i], 0) << ports[i] << " has no row";
+    auto text = [&](int row, int part) {
+        return Narrow(Driver::Text(Driver::Child(dialog, DataXferSend::RowControl(row, part))));
+    };
+    auto outcome = [&](int row) {
+        HWND result = Driver::Child(dialog, DataXferSend::RowControl(row, IDC_SEND_ROW_RESULT));
+        return Driver::Visible(result) ? text(row, IDC_SEND_ROW_RESULT) : text(row, IDC_SEND_ROW_STATUS);
+    };
+    Shot("send-idle", dialog);
+
+    const DWORD started = GetTickCount();
+    Driver::Command(dialog, IDC_SEND_START_ALL);
+    EXPECT_TRUE(m_Driver.WaitUntil(
+        [&] {
+            int running = 0;
+            for (int row = 0; row < 16; ++row)
+                running += outcome(row) == "In Progress..." ? 1 : 0;
+            return running >= 14;
+        },
+        120000));
+    Shot("send-running", dialog);
+    const bool ended = m_Driver.WaitUntil(
+        [&] {
+            return IsWindowEnabled(Driver::Child(dialog, IDC_SEND_QUIT)) &&
+                   !IsWindowEnabled(Driver::Child(dialog, IDC_SEND_ABORT_ALL));
+        },
+        300000);
+    std::printf("    sixteen sends took %.1f s\n", (GetTickCount() - started) / 1000.0);
+    Shot("send-results", dialog);
+    ASSERT_TRUE(ended);
+
+    // What the receivers hold: the saved documents, byte for byte.
+    TessarySet set;
+    ASSERT_TRUE(set.Load(FilePath(L"JOURNEY.tsm")));
+    MissionDatabase mission;
+    {
+        ValidationResponse response(1, "");
+        CSVUnarchiver reader(Narrow(FilePath(L"JOURNEY.csv")), response);
+        response.Merge(mission.Import(reader));
+        ASSERT_TRUE(response.IsValid());
+    }
+    for (size_t i = 0; i < ports.size(); ++i) {
+        SCOPED_TRACE(ports[i]);
+        const int row = rowOf[i];
+        if (i == silent) {
+            EXPECT_EQ("Failed: Check Cable and COM Port Settings", outcome(row));
+            continue;
+        }
+        if (i == refusing) {
+            EXPECT_EQ("Maps Complete", outcome(row));
+            EXPECT_EQ("Error: Mission Data Is Not Compatible", text(row, IDC_SEND_ROW_ERROR));
+        } else {
+            EXPECT_EQ("Complete", outcome(row));
+        }
+        ReceiverStore store;
+        ASSERT_TRUE(ReadSimulatorStore(*sims[i], store));
+        EXPECT_EQ("", CompareStore(set, i == refusing ? nullptr : &mission, store));
+    }
+    Driver::Command(dialog, IDC_SEND_QUIT);
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return !IsWindow(dialog); }, 30000));
+    EXPECT_TRUE(IsWindowEnabled(m_Main));
+}
+
+// ---- 6. Receive and merge
+
+void Journey::ReceivedAndMerged()
+{
+    LeftOut("the Receive command is not built yet (issue 19)");
+}
+
+// ---- 7. Exit
+
+void Journey::ExitWithoutQuestions()
+{
+    m_Driver.SetAnswer(L"Save Changes", IDNO);  // counted as a fault below
+    Command(ID_APP_EXIT);
+    EXPECT_EQ(0, m_Driver.WaitExit(120000));
+    m_Main = nullptr;
+    for (const SeenBox& box : m_Driver.TakeSeen())
+        ADD_FAILURE() << "asked \"" << Narrow(box.Caption) << "\": " << Narrow(box.Text);
+    // No link program outlives its transfer.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        EXPECT_NE(0, lstrcmpiW(entry.szExeFile, L"Porvex.exe")) << "Porvex " << entry.th32ProcessID << " left";
+    CloseHandle(snapshot);
+    // The first run stored its window placement.
+    DWORD size = 0;
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, L"Software\\Halcyra\\GPS\\Quendel\\Windows", L"Left",
+                                          RRF_RT_ANY, nullptr, nullptr, &size));
+}
+
+TEST_F(Journey, FromDeliveredMapsToSixteenReceivers)
+{
+    Step("1. start with no document", &Journey::StartWithNoDocument);
+    Step("2. maps delivered into a new map set", &Journey::MapsDelivered);
+    Step("2. Vector Preview shows the vector map", &Journey::VectorPreviewShowsTheVectorMap);
+    Step("2. Raster Preview shows the raster", &Journey::RasterPreviewShowsTheRaster);
+    Step("3. new mission data", &Journey::NewMissionData);
+    Step("3. 25 waypoints typed in the Waypoints grid", &Journey::WaypointsTyped);
+    Step("3. two routes of 10 legs in the Routes page", &Journey::RoutesBuilt);
+    Step("3. an alert of each kind", &Journey::AlertsOfEachKind);
+    Step("3. waypoints and a route with the mouse", &Journey::WaypointsAndRouteWithTheMouse);
+    Step("4. saved (tsm compressed, tsd, CSV)", &Journey::SavedAndWrittenAsCsv);
+    Step("4. closed and opened again", &Journey::ClosedAndOpenedAgain);
+    Step("5. sent to sixteen receivers at once", &Journey::SentToSixteenReceivers);
+    Step("6. received and merged", &Journey::ReceivedAndMerged);
+    m_Stopped = false;  // the program ends in every case
+    if (m_Main)
+        Step("7. exit", &Journey::ExitWithoutQuestions);
+    if (m_Driver.Process() && WaitForSingleObject(m_Driver.Process(), 0) != WAIT_OBJECT_0)
+        TerminateProcess(m_Driver.Process(), 99);
+}
+
+} // namespace
