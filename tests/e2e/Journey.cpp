@@ -23,11 +23,14 @@
 #include "core/TextFunctions.h"
 #include "mapset/document/TSMFile.h"
 #include "mapset/document/TessarySet.h"
+#include "mission/Alert.h"
+#include "mission/AlertDatabase.h"
 #include "mission/MissionDatabase.h"
 #include "mission/Route.h"
 #include "mission/files/CSVArchiver.h"
 #include "mission/files/TSDArchiver.h"
 #include "resources/resource.h"
+#include "resources/alerts_ids.h"
 #include "resources/missionedit_ids.h"
 #include "resources/routes_ids.h"
 #include "resources/send_ids.h"
@@ -211,6 +214,7 @@ public:
     // Enter in the editor; true once it closed.
     bool EndEdit(int gridId, HWND editor);
     void TypeWaypoint(int number, bool latLon);
+    void ChooseWaypointInPanel(int listId, unsigned waypoint);
     void BuildRoute(int number, const char* name, int column);
     // Answers the Save As or Open dialog with a file and the filter of that index.
     void AnswerFileDialog(const wchar_t* caption, const std::wstring& path, int filter);
@@ -610,9 +614,108 @@ void Journey::RoutesBuilt()
     Shot("routes");
 }
 
+// The alerts: one of each kind but the area, each with the waypoints its
+// kind needs.
+struct PlannedAlert
+{
+    const char* Type;
+    int First, Second;  // the kind panel's waypoint lists (0: none)
+    unsigned FirstWaypoint, SecondWaypoint;
+};
+
+const PlannedAlert PlannedAlerts[] = {
+    {"Corridor", IDC_RECTANGLE_FIRST, IDC_RECTANGLE_SECOND, 21, 22},
+    {"Buffer Zone", IDC_RECTANGLE_FIRST, IDC_RECTANGLE_SECOND, 22, 23},
+    {"Hazard", IDC_CIRCLE_WAYPOINT, 0, 23, 0},
+    {"Anchor", IDC_CIRCLE_WAYPOINT, 0, 24, 0},
+    {"Position Error 1-D", 0, 0, 0, 0},
+    {"Position Error 2-D", 0, 0, 0, 0},
+    {"Position Error 3-D", 0, 0, 0, 0},
+    {"Phase Line", IDC_LINE_FIRST, IDC_LINE_SECOND, 11, 12},
+    {"Boundary Line", IDC_LINE_FIRST, IDC_LINE_SECOND, 13, 14},
+    {"Time/Date", 0, 0, 0, 0},
+};
+const int AlertCount = sizeof PlannedAlerts / sizeof PlannedAlerts[0];
+
+std::string AlertName(int number)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "ALERT %02d", number);
+    return name;
+}
+
+// The index of the list's entry with this text (or starting with it), or -1.
+int FindItem(const std::vector<std::wstring>& items, const std::string& text, bool prefix)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string item = Narrow(items[i]);
+        if (prefix ? item.compare(0, text.size(), text) == 0 : item == text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Journey::ChooseWaypointInPanel(int listId, unsigned waypoint)
+{
+    HWND list = Driver::Child(m_Main, listId);
+    ASSERT_TRUE(Driver::Visible(list)) << "list " << listId;
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%03u-", waypoint);
+    const int index = FindItem(m_Driver.ComboTexts(list), prefix, true);
+    ASSERT_GE(index, 0) << prefix;
+    Driver::ChooseItem(list, index);
+    // The panel stores the choice and shows the list again with it.
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return Narrow(Driver::Text(list)).compare(0, 4, prefix) == 0; }, 10000))
+        << Narrow(Driver::Text(list));
+}
+
 void Journey::AlertsOfEachKind()
 {
-    LeftOut("the Alerts page is not built yet (issue 28)");
+    m_Driver.ClickTab(MissionTabs(), 2);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return Driver::Visible(GridHost(IDC_ALERT_GRID)); }, 10000));
+    HWND grid = GridWindow(IDC_ALERT_GRID);
+    Driver::Key(grid, VK_HOME);
+    for (int i = 0; i < 40; ++i)
+        Driver::Key(grid, VK_UP);
+    for (int number = 1; number <= AlertCount && !HasFatalFailure(); ++number) {
+        const PlannedAlert& plan = PlannedAlerts[number - 1];
+        SCOPED_TRACE(plan.Type);
+        // A name typed into a free row makes the alert.
+        HWND name = BeginEdit(IDC_ALERT_GRID);
+        ASSERT_NE(nullptr, name);
+        PostMessageW(name, EM_SETSEL, 0, -1);
+        Driver::Chars(name, Wide(AlertName(number)));
+        ASSERT_TRUE(m_Driver.WaitUntil([&] { return Narrow(Driver::Text(name)) == AlertName(number); }, 10000));
+        ASSERT_TRUE(EndEdit(IDC_ALERT_GRID, name));
+        // Its type from the list of the next column.
+        Driver::Key(grid, VK_RIGHT);
+        HWND types = BeginEdit(IDC_ALERT_GRID);
+        ASSERT_NE(nullptr, types);
+        const int index = FindItem(m_Driver.ComboTexts(types), plan.Type, false);
+        ASSERT_GE(index, 0);
+        PostMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        ASSERT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(types, CB_GETCURSEL, 0, 0) == index; }, 10000));
+        ASSERT_TRUE(EndEdit(IDC_ALERT_GRID, types));
+        // The waypoints of its kind in the panel beside the grid.
+        if (plan.First)
+            ChooseWaypointInPanel(plan.First, plan.FirstWaypoint);
+        if (plan.Second)
+            ChooseWaypointInPanel(plan.Second, plan.SecondWaypoint);
+        // A picture of each kind of panel.
+        const std::string type = plan.Type;
+        if (type == "Corridor" || type == "Hazard" || type == "Phase Line" || type == "Position Error 2-D" ||
+            type == "Time/Date")
+            Shot(("alert-" + type.substr(0, type.find_first_of(" /"))).c_str());
+        Driver::Key(grid, VK_HOME);
+        Driver::Key(grid, VK_DOWN);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    HWND bar = StatusBar();
+    EXPECT_TRUE(m_Driver.WaitUntil(
+        [&] { return m_Driver.StatusText(bar, 2) == L"Alerts Used: " + std::to_wstring(AlertCount); }, 10000))
+        << Narrow(m_Driver.StatusText(bar, 2));
+    LeftOut("an area alert: the lists that give it its waypoints are not built yet (issue 30); without them "
+            "it stops the mission at the next open or send");
 }
 
 void Journey::WaypointsAndRouteWithTheMouse()
@@ -664,6 +767,12 @@ void Journey::CheckMissionFile(const std::wstring& path, bool csv)
         // Five decimals typed; MGRS to the metre.
         EXPECT_NEAR(plan.Lat, at.latitude, 2e-5) << n;
         EXPECT_NEAR(plan.Lon, at.longitude, 2e-5) << n;
+    }
+    for (int a = 1; a <= AlertCount; ++a) {
+        const Alert* alert = mission.GetAlertDatabase()->GetAlert(static_cast<unsigned>(a));
+        ASSERT_NE(nullptr, alert) << a;
+        EXPECT_EQ(PlannedAlerts[a - 1].Type, std::string(alert->GetType()->GetName())) << a;
+        EXPECT_EQ(AlertName(a) + "  ", alert->GetName()) << a;
     }
     for (int r = 1; r <= 2; ++r) {
         Route* route = mission.GetRouteDatabase()->GetRoute(static_cast<unsigned>(r));
@@ -756,6 +865,10 @@ void Journey::SentToSixteenReceivers()
     // Receivers of different memory models and kind codes; one silent, one
     // refusing mission data.
     const size_t silent = 3, refusing = 7;
+    // QUENDEL_E2E_FLIP: bytes per million the receivers' lines spoil, both ways.
+    char flips[16] = "0";
+    GetEnvironmentVariableA("QUENDEL_E2E_FLIP", flips, sizeof flips);
+    const std::string faults = std::string("faults flip=") + flips + " drop=0 loseack=0 delayack=0 ackjitter=0";
     std::vector<std::unique_ptr<ReceiverControlClient>> sims;
     for (size_t i = 0; i < names.size(); ++i) {
         sims.emplace_back(new ReceiverControlClient);
@@ -767,7 +880,7 @@ void Journey::SentToSixteenReceivers()
                       i == refusing ? "0x0001" : "0x4001", 1 + i % 2, 4 << (i % 3), 0x808040u + unsigned(i % 4),
                       0x808040u + unsigned((i + 1) % 4), 0x808040u + unsigned((i + 2) % 4));
         for (const std::string command : {std::string("reset"), std::string("mfault clear"),
-                                          std::string("faults flip=0 drop=0 loseack=0 delayack=0 ackjitter=0"),
+                                          faults,
                                           std::string(i == silent ? "silent 1" : "silent 0"), std::string(profile),
                                           std::string("play send")})
             ASSERT_EQ("ok", sims[i]->Command(command)) << command;

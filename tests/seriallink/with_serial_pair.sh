@@ -40,7 +40,13 @@ trap cleanup EXIT
 "$run" cmd /c exit </dev/null >/dev/null 2>&1   # the prefix exists and is booted
 if [ -n "$own" ] && [ ! -f "$program_prefix/.quendel-booted" ]; then
   rm -rf "$program_prefix" "$program_prefix.copy"
-  cp -a "$prefix" "$program_prefix.copy" && mv "$program_prefix.copy" "$program_prefix" || exit 1
+  # Hard links: the prefix's programs and libraries are only read. What Wine
+  # rewrites in place (the registry files, .ini files) gets copies of its own.
+  cp -al "$prefix" "$program_prefix.copy" || exit 1
+  for f in "$prefix"/*.reg "$prefix"/drive_c/windows/*.ini; do
+    [ -f "$f" ] && cp --remove-destination "$f" "$program_prefix.copy/${f#"$prefix"/}"
+  done
+  mv "$program_prefix.copy" "$program_prefix" || exit 1
   # Only this program's ends live in its prefix.
   rm -f "$program_prefix"/dosdevices/com*
 fi
