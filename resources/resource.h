@@ -215,3 +215,4 @@
 #include "mapsetobjects_ids.h"
 #include "alerts_ids.h"
 #include "treestates_ids.h"
+#include "propdlg_ids.h"

@@ -124,6 +124,35 @@ std::string FormatDateTimeText(unsigned year, unsigned month, unsigned day, unsi
     return FormatDateText(year, month, day) + " " + FormatTimeText(hour, minute);
 }
 
+void ShowPickerTime(HWND picker, const ZuluDateTime& time)
+{
+    SYSTEMTIME shown = {};
+    shown.wYear = static_cast<WORD>(time.GetYear());
+    shown.wMonth = static_cast<WORD>(time.GetMonth());
+    shown.wDay = static_cast<WORD>(time.GetDay());
+    shown.wHour = static_cast<WORD>(time.GetHour());
+    shown.wMinute = static_cast<WORD>(time.GetMinute());
+    shown.wSecond = static_cast<WORD>(time.GetSecond());
+    ::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&shown));
+}
+
+bool TakePickerTime(HWND picker, bool date, ZuluDateTime& time)
+{
+    SYSTEMTIME shown = {};
+    if (::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown)) != GDT_VALID)
+        return false;
+    if (date) {
+        time.SetYear(shown.wYear);
+        time.SetMonth(shown.wMonth);
+        time.SetDay(shown.wDay);
+    } else {
+        time.SetHour(shown.wHour);
+        time.SetMinute(shown.wMinute);
+        time.SetSecond(shown.wSecond);
+    }
+    return true;
+}
+
 // ---- Life
 
 WaypointTabPage::WaypointTabPage() : m_CoordGrid(GetCoordGridPreference())

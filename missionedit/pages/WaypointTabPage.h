@@ -70,6 +70,12 @@ std::string FormatTimeText(unsigned hour, unsigned minute);
 // Date, one blank, time.
 std::string FormatDateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute);
 
+// A date or time picker showing the time.
+void ShowPickerTime(HWND picker, const ZuluDateTime& time);
+// The picker's date (date true) or time of day put into time; false when
+// the picker shows no value.
+bool TakePickerTime(HWND picker, bool date, ZuluDateTime& time);
+
 class WaypointTabPage : public MissionGridPage
 {
 public:

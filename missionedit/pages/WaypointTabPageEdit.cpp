@@ -9,6 +9,7 @@
 #include "framework/Module.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
+#include "missionedit/VocabularyCombo.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
 #include "shell/controls/MagVarEditor.h"
@@ -24,27 +25,6 @@
 namespace {
 
 constexpr int ListVisibleItems = 7;
-
-// The constants of a vocabulary in the combo box, in order (index = value).
-void FillCombo(HWND combo, const Enumeration* anchor, bool abbreviated)
-{
-    EnumerationIterator constant(anchor);
-    constant.MoveToFirst();
-    for (; constant != constant.End(); ++constant) {
-        const Enumeration* item = *constant;
-        auto* withAbbreviation = dynamic_cast<const AbbreviatedEnumeration*>(item);
-        const std::string& text =
-            abbreviated && withAbbreviation ? withAbbreviation->GetAbbreviation() : item->GetName();
-        ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const wchar_t*>(
-                                                   CString(text.c_str()))));
-    }
-}
-
-const Enumeration* ConstantOf(const Enumeration* anchor, int value)
-{
-    EnumerationIterator constant(anchor);
-    return constant.FindByValue(value);
-}
 
 std::wstring WindowText(HWND window)
 {
@@ -241,16 +221,16 @@ HWND WaypointTabPage::BeginListEdit(GridEditInfo* info)
     ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     switch (info->m_Column) {
     case 3:
-        FillCombo(combo, &DatumIdentifier::WGD, false);
+        FillVocabularyCombo(combo, &DatumIdentifier::WGD, false);
         break;
     case 5:
-        FillCombo(combo, &ElevationUnit::Meters, true);
+        FillVocabularyCombo(combo, &ElevationUnit::Meters, true);
         break;
     case 6:
-        FillCombo(combo, &ElevationReference::MSL, false);
+        FillVocabularyCombo(combo, &ElevationReference::MSL, false);
         break;
     case 7:
-        FillCombo(combo, &WaypointIdentity::Unknown, false);
+        FillVocabularyCombo(combo, &WaypointIdentity::Unknown, false);
         break;
     case 8:
     case 13:
@@ -260,16 +240,16 @@ HWND WaypointTabPage::BeginListEdit(GridEditInfo* info)
     case 10:
     case 21:
     case 23:
-        FillCombo(combo, &DistanceUnit::Meters, true);
+        FillVocabularyCombo(combo, &DistanceUnit::Meters, true);
         break;
     case 11:
-        FillCombo(combo, &MagvarType::Calculated, false);
+        FillVocabularyCombo(combo, &MagvarType::Calculated, false);
         break;
     case 17:
-        FillCombo(combo, &SpeedUnit::Kph, false);
+        FillVocabularyCombo(combo, &SpeedUnit::Kph, false);
         break;
     case 19:
-        FillCombo(combo, &NorthReference::TrueNorth, false);
+        FillVocabularyCombo(combo, &NorthReference::TrueNorth, false);
         break;
     default:
         return nullptr;
@@ -300,15 +280,7 @@ void WaypointTabPage::SetPickerTime(HWND picker)
 {
     const unsigned n = static_cast<unsigned>(m_EditNumber);
     if (m_MissionData->WaypointExists(n) && m_MissionData->IsMoving(n)) {
-        const ZuluDateTime fix = m_MissionData->GetLastFixTime(n);
-        SYSTEMTIME time = {};
-        time.wYear = static_cast<WORD>(fix.GetYear());
-        time.wMonth = static_cast<WORD>(fix.GetMonth());
-        time.wDay = static_cast<WORD>(fix.GetDay());
-        time.wHour = static_cast<WORD>(fix.GetHour());
-        time.wMinute = static_cast<WORD>(fix.GetMinute());
-        time.wSecond = static_cast<WORD>(fix.GetSecond());
-        ::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+        ShowPickerTime(picker, m_MissionData->GetLastFixTime(n));
     } else {
         ::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0);
     }
@@ -408,24 +380,24 @@ int WaypointTabPage::StoreListItem(int column, int i)
     switch (column) {
     case 5: {
         Elevation elevation = m_MissionData->GetElevation(n);
-        if (!elevation.Set(ConstantOf(&ElevationUnit::Meters, i), elevation.GetValue()))
+        if (!elevation.Set(VocabularyConstant(&ElevationUnit::Meters, i), elevation.GetValue()))
             return 0;
         return m_MissionData->SetElevation(n, elevation);
     }
     case 6: {
         Elevation elevation = m_MissionData->GetElevation(n);
-        if (!elevation.SetReference(ConstantOf(&ElevationReference::MSL, i)))
+        if (!elevation.SetReference(VocabularyConstant(&ElevationReference::MSL, i)))
             return 0;
         return m_MissionData->SetElevation(n, elevation);
     }
     case 7:
         return m_MissionData->SetIdentity(
-            n, static_cast<const WaypointIdentity*>(ConstantOf(&WaypointIdentity::Unknown, i)));
+            n, static_cast<const WaypointIdentity*>(VocabularyConstant(&WaypointIdentity::Unknown, i)));
     case 8:
         return m_MissionData->SetSAEnabled(n, i != 0);
     case 10: {
         Distance radius = m_MissionData->GetAlertRadius(n);
-        const Enumeration* unit = ConstantOf(&DistanceUnit::Meters, i);
+        const Enumeration* unit = VocabularyConstant(&DistanceUnit::Meters, i);
         float value = radius.GetValue();
         if (!radius.Set(unit, value)) {
             radius.ClampToRange(unit, value);
@@ -436,7 +408,7 @@ int WaypointTabPage::StoreListItem(int column, int i)
     }
     case 11: {
         Magvar magvar = m_MissionData->GetMagvar(n);
-        if (!magvar.SetType(ConstantOf(&MagvarType::Calculated, i)))
+        if (!magvar.SetType(VocabularyConstant(&MagvarType::Calculated, i)))
             return 0;
         return m_MissionData->SetMagvar(n, magvar);
     }
@@ -444,7 +416,7 @@ int WaypointTabPage::StoreListItem(int column, int i)
         return m_MissionData->SetMoving(n, i != 0);
     case 17: {
         GroundSpeed speed = m_MissionData->GetGroundSpeed(n);
-        if (!speed.Set(ConstantOf(&SpeedUnit::Kph, i), speed.GetValue()))
+        if (!speed.Set(VocabularyConstant(&SpeedUnit::Kph, i), speed.GetValue()))
             return 0;
         return m_MissionData->SetGroundSpeed(n, speed);
     }
@@ -462,20 +434,10 @@ int WaypointTabPage::StorePickerTime(HWND picker, bool date)
             ::SetFocus(picker);
         }
     }
-    SYSTEMTIME time = {};
-    if (::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
-        return 0;
     const unsigned n = static_cast<unsigned>(m_EditNumber);
     ZuluDateTime fix = m_MissionData->GetLastFixTime(n);
-    if (date) {
-        fix.SetYear(time.wYear);
-        fix.SetMonth(time.wMonth);
-        fix.SetDay(time.wDay);
-    } else {
-        fix.SetHour(time.wHour);
-        fix.SetMinute(time.wMinute);
-        fix.SetSecond(time.wSecond);
-    }
+    if (!TakePickerTime(picker, date, fix))
+        return 0;
     return m_MissionData->SetLastFixTime(n, fix);
 }
 
