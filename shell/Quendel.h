@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+class DataXferReceive;
+class DataXferReceiveRequest;
 class DetailSettings;
 class DetailSettingsDialog;
 class ImagePreviewTabPage;
@@ -269,6 +271,14 @@ public:
 
     // ---- Receive
     LRESULT OnFileReceive(WORD code, WORD id, HWND control, BOOL& handled);
+    // The answer for one document (ASK_CANCEL to ASK_ADD); a save asked for
+    // is done here: ASK_REPLACE when it succeeded, else ASK_CANCEL.
+    int AskReceiveAnswer(DataXferReceiveRequest& request, int kind, const std::string& name, int open,
+                         int modified, int message);
+    // The received map records into the map set; false when the fatal path
+    // has ended the program.
+    bool InsertReceivedMaps(DataXferReceive& receive, int answer);
+    void MergeReceivedMission(DataXferReceive& receive, int answer);
 
     // ---- Members
     HINSTANCE m_Instance = nullptr;

@@ -21,35 +21,18 @@
 #include "mission/MissionDatabase.h"
 #include "peers/receiver/ReceiverControl.h"
 #include "tests/support/Screenshot.h"
+#include "tests/transfer/receive/ReceiveDialogDriver.h"
 #include "tests/transfer/worker/XferTestSupport.h"
 #include "transfer/DataXferReceive.h"
 #include "transfer/link/ComPorts.h"
 
 namespace {
 
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+using namespace receivetest;
 
 std::string Narrow(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
-}
-
-std::wstring Text(HWND dialog, int id)
-{
-    wchar_t text[256] = {};
-    // Another thread's window: WM_GETTEXT goes through its message loop.
-    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000,
-                        nullptr);
-    return text;
-}
-
-bool Visible(HWND dialog, int id)
-{
-    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
 }
 
 // The dialog of this thread's modal loop, once it has a control of id.
@@ -68,19 +51,6 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM context)
     return TRUE;
 }
 
-// Waits on a helper thread for something of the dialog (bounded polls).
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD ms)
-{
-    const DWORD started = GetTickCount();
-    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool met = false;
-    while (!(met = condition()) && GetTickCount() - started < ms)
-        WaitForSingleObject(never, 20);
-    CloseHandle(never);
-    return met;
-}
-
 HWND WaitForDialog(DWORD thread, DWORD ms)
 {
     Finder finder = {thread, nullptr};
@@ -91,11 +61,6 @@ HWND WaitForDialog(DWORD thread, DWORD ms)
         },
         ms);
     return finder.Found;
-}
-
-void Click(HWND dialog, int id)
-{
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // What the transfer dialog showed when its result arrived, and what Run handed over.
@@ -175,21 +140,10 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(Sim("mfault clear"), "ok");
-        ASSERT_EQ(Sim("profile speed=0x0F kinds=0x808040,0x808040,0x808040 flags=auto objects=auto offer=auto "
-                      "twophase=0"),
-                  "ok");
+        ASSERT_EQ(Sim(DefaultReceiverProfile), "ok");
     }
     static std::string Sim(const std::string& command) { return sim->Command(command); }
-    static std::string Field(const std::string& reply, const std::string& key)
-    {
-        const std::string marker = " " + key + "=";
-        const size_t at = (" " + reply).find(marker);
-        if (at == std::string::npos)
-            return "";
-        const size_t from = at + marker.size() - 1;
-        const size_t to = reply.find(' ', from);
-        return reply.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    }
+    static std::string Field(const std::string& reply, const std::string& key) { return ReportField(reply, key); }
 
     // One receive through the dialog; the simulator plays its store.
     Outcome RunReceive(int contents, const char* shot, bool cancel = false)
