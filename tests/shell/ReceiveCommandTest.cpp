@@ -117,7 +117,6 @@ protected:
         ASSERT_TRUE(sim->Connect(Environment("QUENDEL_TEST_SIM"), 20000));
         ASSERT_EQ(Sim("keys " + std::string(keys->Root().begin(), keys->Root().end())), "ok");
         port = WideOf(Environment("QUENDEL_TEST_PORT"));
-        SetComPrefs({port, 9600, 0});
 
         // The receiver holds two raster objects and three waypoints.
         char temp[MAX_PATH];
@@ -149,6 +148,8 @@ protected:
         ASSERT_EQ(Sim(DefaultReceiverProfile), "ok");
         ASSERT_EQ(Sim("store load " + storeFile), "ok");
         MainWindowFixture::SetUp();
+        // The window has read the stored preferences: the port is set after.
+        SetComPrefs({port, 9600, 0});
     }
 
     static std::string Sim(const std::string& command) { return sim->Command(command); }
