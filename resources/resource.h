@@ -216,3 +216,4 @@
 #include "alerts_ids.h"
 #include "treestates_ids.h"
 #include "propdlg_ids.h"
+#include "vecprev_ids.h"

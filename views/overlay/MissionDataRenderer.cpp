@@ -6,6 +6,7 @@
 
 #include "core/Enumeration.h"
 #include "framework/Module.h"
+#include "mapset/records/DibImage.h"
 #include "mission/Alert.h"
 #include "mission/MissionDatabase.h"
 #include "mission/Route.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double TwoPi = 6.283185307179586;
 constexpr COLORREF MaskRed = RGB(255, 0, 0);
 constexpr COLORREF ReceiverBackground = RGB(160, 160, 90);
@@ -267,13 +267,7 @@ void MissionDataRenderer::FormatItemText(std::string& out, const PreviewItemKey&
 
 void MissionDataRenderer::GetWaypointSpherePosition(unsigned number, double* lat, double* lon)
 {
-    const LatLon degrees = m_Database->GetPosition(number).GetLatLon();
-    const double geodetic[2] = {degrees.latitude / DegreesPerRadian, degrees.longitude / DegreesPerRadian};
-    double height = 0;
-    double sphere[2] = {};
-    EllipsoidToSphere(geodetic, 1, &height, sphere);
-    *lat = sphere[0];
-    *lon = sphere[1];
+    SpherePosition(m_Database->GetPosition(number), lat, lon);
 }
 
 void MissionDataRenderer::ComputeWaypointExtent()
@@ -403,10 +397,6 @@ LRESULT MissionDataRenderer::OnActivate(WPARAM, LPARAM, bool*)
 bool MissionDataRenderer::OnContextMenu(POINT)
 {
     return false;
-}
-
-void MissionDataRenderer::DrawMissionData(HDC)
-{
 }
 
 void MissionDataRenderer::FinishCreation()

@@ -11,17 +11,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mission/DBObservable.h"
 #include "views/overlay/PreviewItemKey.h"
 
+class Alert;
 class AlertArea;
 class AlertCircle;
+class DibImage;
 class AlertLine;
 class AlertRectangle;
+class AlertType;
 class MissionDatabase;
+class Position;
 class PreviewImage;
 class Route;
 class Waypoint;
@@ -120,9 +126,49 @@ public:
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool* handled);
     bool OnContextMenu(POINT screenPoint);
-    void DrawMissionData(HDC dc);
     void FinishCreation();
     void CancelCreation();
+
+    // Drawing of the mission data over the maps (MissionDrawing.cpp):
+    // routes, alerts, waypoints, then the selection again without recording.
+    void DrawMissionData(HDC dc);
+    void DrawWaypoint(HDC dc, unsigned number, const Waypoint* override, bool selected);
+    void DrawRoute(HDC dc, unsigned number, const Route* route, bool record);
+    void DrawAlert(HDC dc, const Alert* alert, unsigned number, bool record);
+    void DrawCircleAlert(HDC dc, const AlertCircle* alert, unsigned number, bool record);
+    void DrawRectangleAlert(HDC dc, const AlertRectangle* alert, unsigned number, bool record);
+    void DrawLineAlert(HDC dc, const AlertLine* alert, unsigned number, bool record);
+    void DrawAreaAlert(HDC dc, const AlertArea* alert, unsigned number, bool record, bool closed);
+    // Geodesic pieces: positions in radians on the preview's sphere.
+    void DrawLeg(HDC dc, bool rhumb, float lat1, float lon1, float lat2, float lon2, int ellipsoid,
+                 const std::vector<uint16_t>& forward, const std::vector<uint16_t>& reverse, COLORREF color,
+                 bool record);
+    void DrawLegFrom(HDC dc, bool rhumb, float startLat, float startLon, float endLat, float endLon, int ellipsoid,
+                     const std::vector<uint16_t>& style, short phase, COLORREF color, bool record);
+    void DrawRectangleOutline(HDC dc, bool rhumb, float lat1, float lon1, float lat2, float lon2, float halfWidth,
+                              int ellipsoid, const AlertType* type, COLORREF color, bool record);
+    // A long side of a rhumb-line rectangle: the axis from (lat, lon) along
+    // course for length, the side halfWidth to its left; the side's own
+    // start and end points pick where tracing begins.
+    void DrawRhumbSide(HDC dc, float lat, float lon, float endLat, float endLon, float course, float length,
+                       float halfWidth, int ellipsoid, const AlertType* type, float sideStartLat,
+                       float sideStartLon, float sideEndLat, float sideEndLon, COLORREF color, bool record);
+    void DrawOffsetSide(HDC dc, float lat, float lon, float endLat, float endLon, float course, float length,
+                        float halfWidth, int ellipsoid, const AlertType* type, bool side, POINT start,
+                        COLORREF color, bool record);
+    void DrawCircle(HDC dc, bool rhumb, float lat, float lon, float radius, int ellipsoid, const AlertType* type,
+                    COLORREF color, bool record);
+    // A line style record made from a bitmap resource; empty when the
+    // bitmap cannot be read (nothing is then drawn with it).
+    static std::vector<uint16_t> LoadLineStyle(int bitmapId);
+    // The receiver symbol of a waypoint: its identity's frame with the
+    // number's three digits.
+    std::vector<uint16_t> MakeWaypointSymbol(int identity, unsigned number);
+    // One chord of a traced outline: the part of the line that lies in the
+    // view (its band included) is drawn as that part of the whole walk
+    // would be, and the phase returned is the whole walk's.
+    short DrawStyledChord(HDC dc, int x1, int y1, int x2, int y2, const uint16_t* style, short phase,
+                          COLORREF color, bool record, uint32_t words = UINT32_MAX);
 
     // Receiver-style pixel drawing into the back buffer (view pixels).
     void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF color, bool record);
@@ -236,6 +282,29 @@ public:
 
 private:
     void DeleteObjectsUnderCreation();
+    // The position of a waypoint record on the preview's sphere.
+    void SpherePosition(const Position& position, double* lat, double* lon);
+    bool IsEditorOn() const;
+    // The draw colour of an item: yellow or cyan with the editor on, else 0
+    // (the receiver colours).
+    COLORREF ItemColor(bool selected) const;
+    // The vector family of line styles (vector preview or editor on).
+    bool UseVectorStyles();
+    bool PassesAlertRule(const Alert* alert) const;
+    // Squared distance of a pixel from the view centre, and the view's
+    // width and height in view pixels.
+    double CentreDistance2(const POINT& p);
+    // The square of half the view's diagonal.
+    double HalfDiagonal2();
+    // Draws chords from start to the points next gives for steps 1, 2, ...
+    // (true: that point is the last); stops at a point far off on either
+    // axis, one farther than sqrt(stop2) from the view centre, or after
+    // 1000 steps. True when the last point was reached.
+    bool TraceChords(HDC dc, POINT start, const std::vector<uint16_t>& style, short phase, COLORREF color,
+                     bool record, double stop2, const std::function<bool(int step, float* lat, float* lon)>& next);
+    SIZE ViewSize();
+    // The bitmap of the waypoint frames, loaded on first use.
+    std::unique_ptr<DibImage> m_SymbolFrames;
     // Width of the hit map's rows (0 before the first resize).
     int m_HitMapWidth = 0;
     int m_HitMapHeight = 0;

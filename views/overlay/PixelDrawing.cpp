@@ -2,6 +2,8 @@
 // one or more pixels across, bitmap symbols and the line clipper.
 #include "views/overlay/MissionDataRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "views/preview/PreviewImage.h"
@@ -94,6 +96,26 @@ void Walk(int x1, int y1, int x2, int y2, bool withEnd, Visit visit)
     }
 }
 
+// The Bresenham walk of Walk (end point included), visiting only steps
+// first..last along the longer axis: the shorter axis's offset at step i
+// follows from the error term in closed form.
+template <typename Visit>
+void WalkSteps(int x1, int y1, int x2, int y2, int64_t first, int64_t last, Visit visit)
+{
+    const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
+    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+    const int64_t major = dx >= dy ? dx : dy, minor = dx >= dy ? dy : dx;
+    for (int64_t i = first; i <= last; ++i)
+    {
+        const int64_t numerator = i * minor - major / 2;
+        const int64_t offset = major == 0 || numerator <= 0 ? 0 : (numerator + major - 1) / major;
+        if (dx >= dy)
+            visit(int(x1 + sx * i), int(y1 + sy * offset));
+        else
+            visit(int(x1 + sx * offset), int(y1 + sy * i));
+    }
+}
+
 short NormalPhase(short phase, int length)
 {
     return phase < 0 || phase >= length ? 0 : phase;
@@ -172,6 +194,80 @@ short MissionDataRenderer::DrawStyledLine(HDC dc, int x1, int y1, int x2, int y2
     return LastPhase(at, pattern.length);
 }
 
+namespace {
+
+// Writes the cross-sections of a thick styled line, one per step, and
+// advances the phase: pattern row 0 lies on the right-hand side of the
+// direction of travel.
+template <typename Put>
+struct BandPainter
+{
+    const Pattern& pattern;
+    Put put;
+    bool horizontal;
+    int start, step;
+    int at;
+
+    BandPainter(const Pattern& p, Put putPixel, int x1, int y1, int x2, int y2, int phase)
+        : pattern(p), put(putPixel), at(phase)
+    {
+        const int w = p.width;
+        horizontal = std::abs(x2 - x1) >= std::abs(y2 - y1);
+        if (horizontal)
+        {
+            const bool right = x2 >= x1;
+            start = right ? w - w / 2 - 1 : -(w / 2);
+            step = right ? -1 : 1;
+        }
+        else
+        {
+            const bool down = y2 >= y1;
+            start = down ? -(w / 2) : w - w / 2 - 1;
+            step = down ? 1 : -1;
+        }
+    }
+
+    void operator()(int x, int y)
+    {
+        for (int row = 0; row < pattern.width; ++row)
+        {
+            const int index = pattern.IndexAt(row, at);
+            if (index >= 4)
+                continue;
+            const int offset = start + row * step;
+            if (horizontal)
+                put(x, y + offset, index);
+            else
+                put(x + offset, y, index);
+        }
+        at = at + 1 == pattern.length ? 0 : at + 1;
+    }
+};
+
+template <typename Put>
+BandPainter<Put> MakeBandPainter(const Pattern& p, Put put, int x1, int y1, int x2, int y2, int phase)
+{
+    return BandPainter<Put>(p, put, x1, y1, x2, y2, phase);
+}
+
+// Narrows [lo, hi] to the t where a + b t lies within [low, high].
+void NarrowTo(double a, double b, double low, double high, double& lo, double& hi)
+{
+    if (b == 0)
+    {
+        if (a < low || a > high)
+            hi = lo - 1;
+        return;
+    }
+    double t1 = (low - a) / b, t2 = (high - a) / b;
+    if (t1 > t2)
+        std::swap(t1, t2);
+    lo = std::max(lo, t1);
+    hi = std::min(hi, t2);
+}
+
+}  // namespace
+
 short MissionDataRenderer::DrawThickStyledLine(HDC dc, int x1, int y1, int x2, int y2, const uint16_t* style,
                                                short phase, COLORREF color, bool record, uint32_t words)
 {
@@ -181,38 +277,42 @@ short MissionDataRenderer::DrawThickStyledLine(HDC dc, int x1, int y1, int x2, i
     if (pattern.width == 1)
         return DrawStyledLine(dc, x1, y1, x2, y2, style, phase, 0, true, words);
     const RECT view = GetViewRectInView();
-    const int w = pattern.width;
-    const bool horizontal = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    // Pattern row 0 lies on the right-hand side of the direction of travel.
-    int start = 0, step = 0;
-    if (horizontal)
+    auto band = MakeBandPainter(
+        pattern, [&](int x, int y, int index) { PutPixel(dc, view, x, y, ColorOfIndex(index, color), record); }, x1,
+        y1, x2, y2, NormalPhase(phase, pattern.length));
+    Walk(x1, y1, x2, y2, true, [&band](int x, int y) { band(x, y); });
+    return LastPhase(band.at, pattern.length);
+}
+
+short MissionDataRenderer::DrawStyledChord(HDC dc, int x1, int y1, int x2, int y2, const uint16_t* style, short phase,
+                                           COLORREF color, bool record, uint32_t words)
+{
+    Pattern pattern;
+    if (!ReadPattern(style, words, pattern))
+        return phase;
+    const int64_t major = std::max(std::llabs(int64_t(x2) - x1), std::llabs(int64_t(y2) - y1));
+    const int start = NormalPhase(phase, pattern.length);
+    // The phase of the whole walk's last pixel, drawn or not.
+    const short whole = short((start + major) % pattern.length);
+    // The steps whose band can reach the view: the line within the view
+    // grown by the band's width (and a pixel for Bresenham's rounding).
+    const RECT view = GetViewRectInView();
+    const double margin = pattern.width + 1;
+    double lo = 0, hi = double(major);
+    if (major > 0)
     {
-        const bool right = x2 >= x1;
-        start = right ? w - w / 2 - 1 : -(w / 2);
-        step = right ? -1 : 1;
+        NarrowTo(x1, double(x2 - x1) / double(major), -margin, double(view.right - view.left - 1) + margin, lo, hi);
+        NarrowTo(y1, double(y2 - y1) / double(major), -margin, double(view.bottom - view.top - 1) + margin, lo, hi);
     }
-    else
-    {
-        const bool down = y2 >= y1;
-        start = down ? -(w / 2) : w - w / 2 - 1;
-        step = down ? 1 : -1;
-    }
-    int at = NormalPhase(phase, pattern.length);
-    Walk(x1, y1, x2, y2, true, [&](int x, int y) {
-        for (int row = 0; row < w; ++row)
-        {
-            const int index = pattern.IndexAt(row, at);
-            if (index >= 4)
-                continue;
-            const int offset = start + row * step;
-            if (horizontal)
-                PutPixel(dc, view, x, y + offset, ColorOfIndex(index, color), record);
-            else
-                PutPixel(dc, view, x + offset, y, ColorOfIndex(index, color), record);
-        }
-        at = at + 1 == pattern.length ? 0 : at + 1;
-    });
-    return LastPhase(at, pattern.length);
+    if (lo > hi)
+        return whole;
+    const int64_t first = std::max<int64_t>(0, int64_t(std::floor(lo)) - 1);
+    const int64_t last = std::min<int64_t>(major, int64_t(std::ceil(hi)) + 1);
+    auto band = MakeBandPainter(
+        pattern, [&](int x, int y, int index) { PutPixel(dc, view, x, y, ColorOfIndex(index, color), record); }, x1,
+        y1, x2, y2, int((start + first) % pattern.length));
+    WalkSteps(x1, y1, x2, y2, first, last, [&band](int x, int y) { band(x, y); });
+    return whole;
 }
 
 void MissionDataRenderer::DrawSymbol(HDC dc, const uint16_t* symbol, int x, int y, COLORREF color, bool record,
