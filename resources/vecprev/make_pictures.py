@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the vector preview page and the mission overlay: the
-mission editor tool-bar strips (17 images of 18 x 18 and of 22 x 22), the
-state images of the mission data list, and the line
+mission editor tool-bar strip of 22 x 22 images (the 18 x 18 strip is bitmap
+326 of the property dialogs, in the same order), the state images of the
+mission data list, and the line
 styles of routes and alert outlines (grey and white on a red, transparent
 ground). Run from this folder; writes the files beside itself."""
 import importlib.util

@@ -409,10 +409,22 @@ TEST_F(DocumentCommandsTest, DeleteAndSelectionCommandsFollowTheTab)
     InsertImage("b.png");
     List().SelectRow(0);
     window->m_CurrentTab = 1;
+    // The vector page's commands, before its own map sees them.
+    struct Recorder : CMessageMap {
+        BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&, DWORD) override
+        {
+            commands += msg == WM_COMMAND ? 1 : 0;
+            return FALSE;
+        }
+        unsigned commands = 0;
+    } vector;
+    CContainedWindow vectorSpy(&vector);
+    vectorSpy.SubclassWindow(*window->m_VectorPreviewPage);
     Command(ID_EDIT_DELETE);
+    vectorSpy.UnsubclassWindow();
     EXPECT_EQ(2, MapSet().GetObjectCount());
     EXPECT_EQ(1u, window->m_RasterPreviewPage->m_Commands.size());
-    EXPECT_EQ(1u, window->m_VectorPreviewPage->m_Commands.size());
+    EXPECT_EQ(1u, vector.commands);
 
     window->m_CurrentTab = 0;
     Command(ID_EDIT_DELETE);

@@ -31,6 +31,7 @@
 #include "views/mapset/MSOTabPage.h"
 #include "views/preview/ImagePreviewTabPage.h"
 #include "views/preview/RasterPreviewTabPage.h"
+#include "views/preview/VectorPreview.h"
 #include "views/preview/VectorPreviewTabPage.h"
 
 namespace {
@@ -240,10 +241,11 @@ TEST_F(MenuStateTest, ItemsAndButtonsFollowTabDocumentsSelectionAndPages)
         window->m_ListView->DeselectAll();
         for (int row : c.selectedRows)
             window->m_ListView->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-        window->m_VectorPreviewPage->m_StubHasEnabledMaps = c.vs;
-        window->m_VectorPreviewPage->m_StubHasMaps = c.vm;
-        window->m_VectorPreviewPage->m_StubCanZoomIn = c.zoomIn;
-        window->m_VectorPreviewPage->m_StubCanZoomOut = c.zoomOut;
+        window->m_VectorPreviewPage->m_SomeMapEnabled = c.vs;
+        window->m_VectorPreviewPage->m_VectorMapsExist = c.vm;
+        // Zoom steps: one of the two ends, or between them.
+        window->m_VectorPreviewPage->GetPreview()->m_ScaleIndex =
+            c.zoomIn && c.zoomOut ? VectorInitialScaleIndex : c.zoomIn ? 0 : VectorScaleStepCount - 1;
         window->m_RasterPreviewPage->m_StubHasEnabledMaps = c.rs;
         window->m_RasterPreviewPage->m_StubHasMaps = c.rm;
         // The image page answers from its last rebuild.

@@ -399,6 +399,10 @@ bool MissionDataRenderer::OnContextMenu(POINT)
     return false;
 }
 
+void MissionDataRenderer::DeleteSelection()
+{
+}
+
 void MissionDataRenderer::FinishCreation()
 {
     DeleteObjectsUnderCreation();

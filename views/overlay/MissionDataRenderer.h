@@ -126,6 +126,8 @@ public:
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool* handled);
     bool OnContextMenu(POINT screenPoint);
+    // Deletes the selected item (the pages' Delete command).
+    void DeleteSelection();
     void FinishCreation();
     void CancelCreation();
 

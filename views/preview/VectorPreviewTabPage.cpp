@@ -1,0 +1,553 @@
+#include "views/preview/VectorPreviewTabPage.h"
+
+#include <windowsx.h>
+#undef SubclassWindow
+
+#include <new>
+#include <string>
+
+#include "core/TextFunctions.h"
+#include "mapset/document/TessarySet.h"
+#include "mission/MissionDatabase.h"
+#include "missionedit/MissionMenu.h"
+#include "missionedit/MissionPreviewData.h"
+#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelTreeView.h"
+#include "shell/controls/Splitter.h"
+#include "views/overlay/MissionDataList.h"
+#include "views/overlay/ToolBarMissionEditor.h"
+#include "views/preview/VectorPreview.h"
+
+namespace {
+
+constexpr int VectorType = 1;
+constexpr int PageIndex = 1;
+// The tree's width, the splitter bar after it, and the list's height.
+constexpr int TreeWidth = 168;
+constexpr int BarWidth = 4;
+constexpr int ListHeight = 80;
+constexpr int ToolBarMargin = 4;
+constexpr int PreviewMenuPosition = 2;
+constexpr int EditMenuPosition = 1;
+constexpr int StateImageSize = 15;
+
+}  // namespace
+
+VectorPreviewTabPage::VectorPreviewTabPage() = default;
+
+VectorPreviewTabPage::~VectorPreviewTabPage()
+{
+    if (m_MapSet)
+        m_MapSet->AddObserver(1, this, &VectorPreviewTabPage::OnMapSetChanged);
+    if (m_StateImages)
+        ImageList_Destroy(m_StateImages);
+    delete m_Splitter;
+    m_Splitter = nullptr;
+    delete m_Tree;
+    m_Tree = nullptr;
+    delete m_Preview;
+    m_Preview = nullptr;
+    delete m_MissionToolBar;
+    m_MissionToolBar = nullptr;
+    delete m_MissionList;
+    m_MissionList = nullptr;
+    if (m_Database)
+        m_Database->RemoveObserver(this);
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+HWND VectorPreviewTabPage::TopWindow() const
+{
+    HWND top = m_hWnd;
+    for (HWND up = ::GetParent(top); up; up = ::GetParent(top))
+        top = up;
+    return top;
+}
+
+bool VectorPreviewTabPage::Create(HWND parent, const RECT& rect, UINT id)
+{
+    if (!TabPage::Create(parent, rect, id))
+        return false;
+    const HWND top = TopWindow();
+    PreviewMenu::SetMenu(::GetSubMenu(::GetMenu(top), PreviewMenuPosition));
+    m_MapSet = reinterpret_cast<TessarySet*>(::SendMessageW(top, WM_GET_MAPSET, 0, 0));
+    m_StatusBar = reinterpret_cast<QuendelStatusBar*>(::SendMessageW(top, WM_GET_STATUSBAR, 0, 0));
+    if (!m_MapSet || !m_StatusBar)
+        return false;
+    m_Tree = new QuendelTreeView;
+    CreateStateImages();
+    m_Preview = new VectorPreview(m_MapSet);
+
+    RECT page;
+    GetClientRect(&page);
+    m_Splitter = new Splitter;
+    if (!m_Splitter->Create(m_hWnd, RECT{page.left + TreeWidth, page.top, page.left + TreeWidth + BarWidth,
+                                         page.bottom},
+                            IDC_VECTOR_SPLITTER))
+        return false;
+    m_MissionToolBar = new ToolBarMissionEditor;
+    if (!m_MissionToolBar->Create(m_hWnd))
+        throw std::bad_alloc();
+    if (!m_Preview->Create(m_hWnd, RECT{page.left + TreeWidth + BarWidth, page.top, page.right, page.bottom},
+                           IDC_VECTOR_PREVIEW) ||
+        !m_Tree->Create(m_hWnd, RECT{page.left, page.top, page.left + TreeWidth, page.bottom - ListHeight},
+                        IDC_VECTOR_TREE))
+        return false;
+    m_MissionList = new MissionDataList;
+    if (!m_MissionList->Create(m_hWnd, RECT{page.left, page.bottom - ListHeight, page.left + TreeWidth, page.bottom},
+                               IDC_MISSION_DATA_LIST))
+        return false;
+    if (m_StateImages && ImageList_GetImageCount(m_StateImages) > 2)
+        m_Tree->SetStateImageList(m_StateImages);
+
+    m_Splitter->AddPanes(*m_Tree, *m_Preview);
+    m_Splitter->AddFixedPane(*m_MissionList);
+    m_Splitter->AddPanes(*m_MissionList, nullptr);
+    RECT bar = {};
+    m_MissionToolBar->GetClientRect(&bar);
+    m_Splitter->SetLimits(page.left + TreeWidth, bar.right + ToolBarMargin);
+    m_MapSet->AddObserver(0, this, &VectorPreviewTabPage::OnMapSetChanged);
+    m_Database = reinterpret_cast<MissionDatabase*>(::SendMessageW(top, WM_GET_MISSIONDATABASE, 0, 0));
+    if (m_Database)
+        m_Database->AddObserver(this);
+    return true;
+}
+
+void VectorPreviewTabPage::CreateStateImages()
+{
+    m_StateImages = ImageList_Create(StateImageSize, StateImageSize, ILC_COLOR4, 3, 0);
+    if (!m_StateImages)
+        return;
+    const HINSTANCE instance = CAtlModule::Get().GetResourceInstance();
+    int indices[3] = {-1, -1, -1};
+    const int ids[3] = {IDB_TREE_STATE_NONE, IDB_TREE_CHECK_EMPTY, IDB_TREE_CHECK_TICKED};
+    for (int i = 0; i < 3; ++i)
+    {
+        HBITMAP bitmap =
+            static_cast<HBITMAP>(::LoadImageW(instance, MAKEINTRESOURCEW(ids[i]), IMAGE_BITMAP, 0, 0, 0));
+        if (!bitmap)
+            continue;
+        indices[i] = ImageList_Add(m_StateImages, bitmap, nullptr);
+        ::DeleteObject(bitmap);
+    }
+    m_UncheckedImage = indices[1];
+    m_CheckedImage = indices[2];
+}
+
+bool VectorPreviewTabPage::CanZoomIn() const
+{
+    return m_Preview && m_Preview->CanZoomIn();
+}
+
+bool VectorPreviewTabPage::CanZoomOut() const
+{
+    return m_Preview && m_Preview->CanZoomOut();
+}
+
+// ---- The tree and the maps shown
+
+void VectorPreviewTabPage::RefreshTree(bool rebuild)
+{
+    m_RefreshPending = 0;
+    if (!rebuild)
+    {
+        m_Preview->ShowMaps(m_EnabledMaps);
+    }
+    else
+    {
+        const int count = m_MapSet->CountObjects(VectorType);
+        m_Preview->Reset();
+        if (count == 0)
+        {
+            m_Tree->Reset(IDS_NO_VECTOR_MAPS);
+        }
+        else
+        {
+            m_Tree->DeleteAllItems();
+            m_Tree->EnableCheckBoxes(true);
+            m_LastTreeItem = TVI_FIRST;
+            int found = 0;
+            for (int i = 0; i < m_MapSet->GetObjectCount() && found < count; ++i)
+            {
+                if (m_MapSet->GetObjectType(i) != VectorType)
+                    continue;
+                ++found;
+                InsertTreeItem(m_MapSet->GetObjectName(i), i, m_MapSet->IsDisplayEnabled(i));
+            }
+        }
+        UpdateShownMaps();
+    }
+    for (CWindow* window : {static_cast<CWindow*>(m_MissionList), static_cast<CWindow*>(m_MissionToolBar),
+                            static_cast<CWindow*>(m_Preview)})
+        if (window && window->IsWindow())
+            window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void VectorPreviewTabPage::InsertTreeItem(const std::string& name, int index, bool enabled)
+{
+    std::wstring text = WidenText(name);
+    text.push_back(L'\0');
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = m_LastTreeItem;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+    insert.item.pszText = &text[0];
+    insert.item.lParam = index;
+    insert.item.stateMask = TVIS_STATEIMAGEMASK;
+    insert.item.state = INDEXTOSTATEIMAGEMASK(enabled ? m_CheckedImage : m_UncheckedImage);
+    HTREEITEM item = m_Tree->InsertItem(&insert);
+    if (item)
+        m_LastTreeItem = item;
+}
+
+void VectorPreviewTabPage::UpdateShownMaps()
+{
+    m_EnabledMaps.clear();
+    m_SomeMapEnabled = 0;
+    m_VectorMapsExist = 0;
+    if (m_MapSet->CountObjects(VectorType) == 0)
+    {
+        m_EnabledMaps.push_back(-1);
+    }
+    else
+    {
+        m_VectorMapsExist = 1;
+        for (int i = 0; i < m_MapSet->GetObjectCount(); ++i)
+            if (m_MapSet->GetObjectType(i) == VectorType && m_MapSet->IsDisplayEnabled(i))
+                m_EnabledMaps.push_back(i);
+    }
+    m_SomeMapEnabled = !m_EnabledMaps.empty() && m_EnabledMaps.front() != -1 ? 1 : 0;
+    ::SendMessageW(TopWindow(), WM_UPDATE_UI, 0, 0);
+    m_Preview->ShowMaps(m_EnabledMaps);
+    m_MissionToolBar->Enable(m_SomeMapEnabled);
+}
+
+void VectorPreviewTabPage::SetAllEnabled(bool value)
+{
+    for (HTREEITEM item = m_Tree->GetRootItem(); item; item = m_Tree->GetNextSiblingItem(item))
+    {
+        m_MapSet->SetDisplayEnabled(int(m_Tree->GetItemData(item)), value, false);
+        m_Tree->SetCheck(item, value);
+    }
+}
+
+LRESULT VectorPreviewTabPage::ToggleItem(UINT where, bool setCheck, BOOL& handled)
+{
+    if (m_MapSet->CountObjects(VectorType) == 0)
+        return 1;
+    const TVHITTESTINFO hit = m_Tree->HitTestCursor();
+    const int check = hit.hItem ? m_Tree->GetCheck(hit.hItem) : -1;
+    if (!(hit.flags & where) || check < 0)
+    {
+        handled = FALSE;
+        return 0;
+    }
+    m_MapSet->SetDisplayEnabled(int(m_Tree->GetItemData(hit.hItem)), check == 0, false);
+    UpdateShownMaps();
+    if (setCheck)
+        m_Tree->SetCheck(hit.hItem, check == 0);
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnTreeClick(int, LPNMHDR, BOOL& handled)
+{
+    return ToggleItem(TVHT_ONITEMSTATEICON, false, handled);
+}
+
+LRESULT VectorPreviewTabPage::OnTreeDblClk(int, LPNMHDR, BOOL& handled)
+{
+    return ToggleItem(TVHT_ONITEMLABEL, true, handled);
+}
+
+// ---- Right-click menus
+
+LRESULT VectorPreviewTabPage::OnRightClick(int id, LPNMHDR, BOOL&)
+{
+    if (m_Preview->IsPanDragging() || id == IDC_MISSION_DATA_LIST)
+        return 0;
+    POINT click = m_ClickPoint;
+    ClientToScreen(&click);
+    m_ClickPoint = click;
+    const HWND top = TopWindow();
+    if (m_MapSet->CountObjects(VectorType) == 0)
+    {
+        Track(top, false, click.x, click.y, false, false);
+        return 1;
+    }
+    POINT treePoint = click;
+    m_Tree->ScreenToClient(&treePoint);
+    const TVHITTESTINFO hit = m_Tree->HitTest(treePoint.x, treePoint.y);
+    if (hit.hItem)
+        m_Tree->SelectItem(hit.hItem);
+    RECT previewRect, treeRect;
+    m_Preview->GetWindowRect(&previewRect);
+    m_Tree->GetWindowRect(&treeRect);
+    const bool inPreview = ::PtInRect(&previewRect, click) && m_SomeMapEnabled;
+    if (!m_Preview->IsPanMode() && inPreview && MissionPreviewData::Instance()->IsEditorEnabled())
+    {
+        m_Preview->OnContextMenu(click);
+        return 0;
+    }
+    const bool objectHere = m_Tree->GetSelectedItem() && ::PtInRect(&treeRect, click);
+    int command = Track(top, true, click.x, click.y, inPreview, objectHere);
+    if (inPreview)
+    {
+        if (command == ID_PREVIEW_ZOOM_OUT)
+            command = ID_PREVIEW_CONTEXT_ZOOM_OUT;
+        else if (command == ID_PREVIEW_ZOOM_IN)
+            command = ID_PREVIEW_CONTEXT_ZOOM_IN;
+    }
+    if (command == ID_PREVIEW_CENTER_OBJECT)
+        OnCenterObject();
+    else
+        ::SendMessageW(top, WM_COMMAND, WPARAM(command), 0);
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnListNotify(int, LPNMHDR header, BOOL&)
+{
+    return ::SendMessageW(header->hwndFrom, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
+LRESULT VectorPreviewTabPage::OnToolTip(int, LPNMHDR header, BOOL&)
+{
+    return m_MissionToolBar ? m_MissionToolBar->OnGetDispInfo(header) : 0;
+}
+
+LRESULT VectorPreviewTabPage::OnListItemChanged(int, LPNMHDR, BOOL&)
+{
+    if (m_Preview)
+        m_Preview->Invalidate();
+    return 0;
+}
+
+// ---- Commands
+
+LRESULT VectorPreviewTabPage::OnMissionCommand(WORD, WORD id, HWND control, BOOL&)
+{
+    if (!IsWindowVisible())
+        return 0;
+    if (control)
+    {
+        // Passed on without the control: the main window sends the editor
+        // switch back with what it got, and with a control the page would
+        // take it for its tool bar's again.
+        ::SendMessageW(TopWindow(), WM_COMMAND, id, 0);
+        if (id == ID_PREVIEW_MISSION_EDITOR)
+            return 0;
+    }
+    m_MissionToolBar->SelectTool(id);
+    if ((id >= ID_MISSION_WAYPOINT_UNKNOWN && id <= ID_MISSION_WAYPOINT_NEUTRAL) || id == ID_MISSION_TOOL_WAYPOINTS)
+    {
+        m_Preview->SetToolMode(ToolCreateWaypoints);
+        if (id != ID_MISSION_TOOL_WAYPOINTS)
+            m_Preview->SetFocus();
+    }
+    else if (id == ID_PREVIEW_MISSION_EDITOR)
+    {
+        m_Preview->SetFocus();
+        if (!m_Preview->IsPanMode())
+            m_Preview->SetToolMode(ToolSelect);
+    }
+    else if (id == ID_MISSION_TOOL_SELECT)
+    {
+        m_Preview->SetFocus();
+        m_Preview->SetToolMode(ToolSelect);
+    }
+    else if (id == ID_MISSION_TOOL_ROUTES)
+    {
+        m_Preview->SetFocus();
+        m_Preview->SetToolMode(ToolCreateRoutes);
+    }
+    else if (id == ID_MISSION_TOOL_ALERTS)
+    {
+        m_Preview->SetToolMode(ToolCreateAlerts);
+    }
+    m_Preview->ShowMaps(m_EnabledMaps);
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnDelete(WORD, WORD, HWND, BOOL& handled)
+{
+    if (!IsWindowVisible())
+    {
+        handled = FALSE;
+        return 0;
+    }
+    m_Preview->DeleteSelection();
+    return 0;
+}
+
+void VectorPreviewTabPage::CheckToolButton(UINT id, bool checked)
+{
+    m_MissionToolBar->SendMessage(TB_CHECKBUTTON, id, MAKELPARAM(checked ? TRUE : FALSE, 0));
+}
+
+LRESULT VectorPreviewTabPage::OnPan(WORD, WORD, HWND, BOOL&)
+{
+    m_Preview->SetToolMode(ToolPan);
+    m_Preview->ClearSelection();
+    m_Preview->Invalidate();
+    MissionPreviewData::Instance()->SetTool(0);
+    for (UINT id = ID_MISSION_TOOL_SELECT; id <= ID_MISSION_TOOL_ALERTS; ++id)
+        CheckToolButton(id, false);
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnSelect(WORD, WORD, HWND, BOOL&)
+{
+    m_Preview->SetToolMode(ToolSelect);
+    for (UINT id = ID_MISSION_TOOL_SELECT; id <= ID_MISSION_TOOL_ALERTS; ++id)
+        CheckToolButton(id, id == ID_MISSION_TOOL_SELECT);
+    MissionPreviewData::Instance()->SetTool(ID_MISSION_TOOL_SELECT);
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnDetailLevel(WORD, WORD, HWND control, BOOL&)
+{
+    if (control)
+        m_Preview->SetDetailSetting(int(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnZoom(WORD, WORD id, HWND, BOOL&)
+{
+    const bool here = id == ID_PREVIEW_CONTEXT_ZOOM_OUT || id == ID_PREVIEW_CONTEXT_ZOOM_IN;
+    const POINT* point = here ? &m_ClickPoint : nullptr;
+    if (id == ID_PREVIEW_ZOOM_OUT || id == ID_PREVIEW_CONTEXT_ZOOM_OUT)
+        m_Preview->ZoomOut(point);
+    else
+        m_Preview->ZoomIn(point);
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnCenterHere(WORD, WORD, HWND, BOOL&)
+{
+    m_Preview->CenterHere(m_ClickPoint.x, m_ClickPoint.y);
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnEnableAll(WORD, WORD id, HWND, BOOL&)
+{
+    SetAllEnabled(id == ID_PREVIEW_ENABLE_ALL);
+    UpdateShownMaps();
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnCenterObjectCommand(WORD, WORD, HWND, BOOL&)
+{
+    OnCenterObject();
+    return 0;
+}
+
+void VectorPreviewTabPage::OnCenterObject()
+{
+    HTREEITEM item = m_Tree->GetSelectedItem();
+    if (!item)
+        return;
+    const int index = int(m_Tree->GetItemData(item));
+    if (index < 0)
+        return;
+    if (!m_MapSet->IsDisplayEnabled(index) && m_MapSet->SetDisplayEnabled(index, true, false))
+    {
+        m_Tree->SetCheck(item, true);
+        UpdateShownMaps();
+    }
+    m_Preview->CenterOnObject(index);
+}
+
+LRESULT VectorPreviewTabPage::OnReceiverDisplay(WORD, WORD, HWND, BOOL&)
+{
+    if (!m_Preview->IsPanMode())
+        m_Preview->SetToolMode(ToolSelect);
+    m_Preview->ToggleReceiverDisplay();
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    if (LOWORD(lParam) != EditMenuPosition || !IsWindowVisible())
+    {
+        handled = FALSE;
+        return 0;
+    }
+    MissionMenu menu;
+    menu.Attach(reinterpret_cast<HMENU>(wParam));
+    menu.EnableItem(ID_EDIT_DELETE, m_Preview->HasSelection() ? TRUE : FALSE);
+    menu.Detach();
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnParentNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    if (LOWORD(wParam) == WM_LBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN)
+        m_ClickPoint = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnShowObject(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
+{
+    if (wParam != PageIndex)
+        return 0;
+    RefreshTree(true);
+    for (HTREEITEM item = m_Tree->GetRootItem(); item; item = m_Tree->GetNextSiblingItem(item))
+    {
+        const int index = int(m_Tree->GetItemData(item));
+        if (index < 0)
+            continue;
+        m_MapSet->SetDisplayEnabled(index, index == int(lParam), false);
+        m_Tree->SetCheck(item, index == int(lParam));
+    }
+    UpdateShownMaps();
+    return 0;
+}
+
+LRESULT VectorPreviewTabPage::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
+{
+    if (m_Splitter)
+        m_Splitter->Resize(RECT{0, 0, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, TRUE);
+    if (m_MissionToolBar && m_MissionToolBar->IsWindow())
+        m_MissionToolBar->SendMessage(msg, wParam, lParam);
+    return 0;
+}
+
+// ---- Showing and document changes
+
+BOOL VectorPreviewTabPage::Show(int nCmdShow)
+{
+    const BOOL wasVisible = TabPage::Show(nCmdShow);
+    if (!wasVisible && m_RefreshPending)
+        RefreshTree(true);
+    if (m_Splitter)
+        m_Splitter->ShowWindow(nCmdShow);
+    if (m_MissionToolBar)
+        m_MissionToolBar->ShowWindow(nCmdShow);
+    if (m_MissionList)
+        m_MissionList->LoadStates();
+    if (nCmdShow == SW_HIDE && m_StatusBar)
+        m_StatusBar->SetIcon(FALSE, 1.0f, 1.0f);
+    if (nCmdShow == SW_SHOW && m_Preview)
+        m_Preview->SetFocus();
+    return wasVisible;
+}
+
+void VectorPreviewTabPage::OnMapSetChanged(void* context, bool)
+{
+    auto* page = static_cast<VectorPreviewTabPage*>(context);
+    if (!page->IsWindowVisible())
+        page->m_RefreshPending = 1;
+    else
+        page->RefreshTree(true);
+}
+
+void VectorPreviewTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned)
+{
+    if (event >= DBEventLoadBegin && event <= DBEventMergeEnd)
+        m_MissionDataSettled = event % 2;
+    if (!IsWindowVisible())
+        m_RefreshPending = 1;
+    else if (m_MissionDataSettled)
+        RefreshTree(false);
+}
