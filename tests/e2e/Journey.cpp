@@ -167,6 +167,16 @@ public:
 
     HWND MainTabs() const { return Driver::Child(m_Main, IDC_MAIN_TAB_CONTROL); }
     HWND StatusBar() const { return Driver::ChildOfClass(m_Main, STATUSCLASSNAMEW); }
+    // The Map Set Objects list (control 150): the preview pages hold list
+    // views of their own.
+    HWND ObjectList() const
+    {
+        HWND list = nullptr;
+        for (int i = 0; (list = Driver::ChildOfClass(m_Main, WC_LISTVIEWW, i)) != nullptr; ++i)
+            if (GetDlgCtrlID(list) == 150)
+                break;
+        return list;
+    }
     std::wstring Title() const { return Driver::Text(m_Main); }
     int CurrentTab() const
     {
@@ -413,7 +423,7 @@ void Journey::MapsDelivered()
     // and the space remaining.
     WaitTitle(L"Quendel - [Map Set.tsm*]");
     EXPECT_EQ(0, CurrentTab());
-    HWND list = Driver::ChildOfClass(m_Main, WC_LISTVIEWW);
+    HWND list = ObjectList();
     ASSERT_NE(nullptr, list);
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     std::vector<std::wstring> names;
@@ -826,7 +836,7 @@ void Journey::ClosedAndOpenedAgain()
     AnswerFileDialog(L"Open", FilePath(L"JOURNEY.tsm"), 0);
     // A compressed map set reads as changed once opened; Save keeps its form.
     WaitTitle(L"Quendel - [JOURNEY.tsm*]");
-    HWND list = Driver::ChildOfClass(m_Main, WC_LISTVIEWW);
+    HWND list = ObjectList();
     EXPECT_EQ(3, SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     EXPECT_EQ(L"JOURNEY VECTOR", m_Driver.ListText(list, 0, 0));
     EXPECT_EQ(L"JOURNEY RASTER", m_Driver.ListText(list, 1, 0));
