@@ -217,3 +217,4 @@
 #include "treestates_ids.h"
 #include "propdlg_ids.h"
 #include "vecprev_ids.h"
+#include "rasterprev_ids.h"

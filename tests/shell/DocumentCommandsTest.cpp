@@ -409,7 +409,7 @@ TEST_F(DocumentCommandsTest, DeleteAndSelectionCommandsFollowTheTab)
     InsertImage("b.png");
     List().SelectRow(0);
     window->m_CurrentTab = 1;
-    // The vector page's commands, before its own map sees them.
+    // The preview pages' commands, before their own maps see them.
     struct Recorder : CMessageMap {
         BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&, DWORD) override
         {
@@ -417,13 +417,15 @@ TEST_F(DocumentCommandsTest, DeleteAndSelectionCommandsFollowTheTab)
             return FALSE;
         }
         unsigned commands = 0;
-    } vector;
-    CContainedWindow vectorSpy(&vector);
+    } vector, raster;
+    CContainedWindow vectorSpy(&vector), rasterSpy(&raster);
     vectorSpy.SubclassWindow(*window->m_VectorPreviewPage);
+    rasterSpy.SubclassWindow(*window->m_RasterPreviewPage);
     Command(ID_EDIT_DELETE);
     vectorSpy.UnsubclassWindow();
+    rasterSpy.UnsubclassWindow();
     EXPECT_EQ(2, MapSet().GetObjectCount());
-    EXPECT_EQ(1u, window->m_RasterPreviewPage->m_Commands.size());
+    EXPECT_EQ(1u, raster.commands);
     EXPECT_EQ(1u, vector.commands);
 
     window->m_CurrentTab = 0;

@@ -46,6 +46,8 @@ public:
             commands.emplace_back(wParam, lParam);
         else if (msg == WM_KEYDOWN)
             keys.push_back(wParam);
+        else if (msg == WM_SHOW_TAB_PAGE)
+            shownObjects.push_back(lParam);
         return FALSE;
     }
     bool SawCommand(UINT id) const
@@ -58,6 +60,7 @@ public:
 
     std::vector<std::pair<WPARAM, LPARAM>> commands;
     std::vector<WPARAM> keys;
+    std::vector<LPARAM> shownObjects;
 };
 
 std::wstring MenuText(HMENU menu, UINT item, UINT flags)
@@ -206,9 +209,13 @@ TEST_F(MainWindowTest, OpenMapSetShowsFivePagesAndFollowsTheTab)
     EXPECT_TRUE(tabs.GetPage(1)->IsWindowVisible());
     Shot("vector-tab");
 
+    MessageSpy raster;
+    CContainedWindow rasterSpy(&raster);
+    rasterSpy.SubclassWindow(*window->m_RasterPreviewPage);
     EXPECT_EQ(tabs.SendMessage(WM_SHOW_TAB_PAGE, 2, 7), 0);
+    rasterSpy.UnsubclassWindow();
     EXPECT_EQ(window->m_CurrentTab, 2);
-    EXPECT_EQ(window->m_RasterPreviewPage->m_ShownObjects, std::vector<LPARAM>{7});
+    EXPECT_EQ(raster.shownObjects, std::vector<LPARAM>{7});
     EXPECT_EQ(Title(), L"Quendel - Raster Preview");
     EXPECT_EQ(tabs.SendMessage(WM_SHOW_TAB_PAGE, static_cast<WPARAM>(-1), 0), -1);
     EXPECT_EQ(tabs.SendMessage(WM_SHOW_TAB_PAGE, 5, 0), -1);

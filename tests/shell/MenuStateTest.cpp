@@ -55,19 +55,21 @@ private:
     UINT m_Message;
 };
 
-// Records the commands a page is sent, before the page's own map sees them.
+// Records the commands a page is sent, before the page's own map sees them;
+// with a result set, answers them itself.
 class CommandSpy : public CMessageMap
 {
 public:
     explicit CommandSpy(HWND page) : m_Window(this) { m_Window.SubclassWindow(page); }
     ~CommandSpy() override { m_Window.UnsubclassWindow(); }
-    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&, DWORD) override
+    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& answer, DWORD) override
     {
-        if (msg == WM_COMMAND) {
-            commands.push_back(wParam);
-            params.push_back(lParam);
-        }
-        return FALSE;
+        if (msg != WM_COMMAND)
+            return FALSE;
+        commands.push_back(wParam);
+        params.push_back(lParam);
+        answer = result;
+        return result != 0;
     }
     void Clear()
     {
@@ -76,6 +78,7 @@ public:
     }
     std::vector<WPARAM> commands;
     std::vector<LPARAM> params;
+    LRESULT result = 0;
 
 private:
     CContainedWindow m_Window;
@@ -246,8 +249,8 @@ TEST_F(MenuStateTest, ItemsAndButtonsFollowTabDocumentsSelectionAndPages)
         // Zoom steps: one of the two ends, or between them.
         window->m_VectorPreviewPage->GetPreview()->m_ScaleIndex =
             c.zoomIn && c.zoomOut ? VectorInitialScaleIndex : c.zoomIn ? 0 : VectorScaleStepCount - 1;
-        window->m_RasterPreviewPage->m_StubHasEnabledMaps = c.rs;
-        window->m_RasterPreviewPage->m_StubHasMaps = c.rm;
+        window->m_RasterPreviewPage->m_SomeMapEnabled = c.rs;
+        window->m_RasterPreviewPage->m_GroupsExist = c.rm;
         // The image page answers from its last rebuild.
         window->m_ImagePreviewPage->RefreshImageTree();
         ASSERT_EQ(window->m_ImagePreviewPage->HasImages(), c.mapSet && c.objects > 0) << "image objects";
@@ -409,7 +412,7 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     // code dropped and lParam kept; the answer is the OR of theirs.
     clear();
     window->m_TabControl->SelectPage(Quendel::RasterPreviewTab, true);
-    window->m_RasterPreviewPage->m_CommandResult = 4;
+    raster.result = 4;
     EXPECT_EQ(window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PREVIEW_CONTEXT_ZOOM_IN, 1), 77), 4);
     EXPECT_EQ(raster.commands, std::vector<WPARAM>{ID_PREVIEW_CONTEXT_ZOOM_IN});
     EXPECT_EQ(raster.params, std::vector<LPARAM>{77});
@@ -419,7 +422,7 @@ TEST_F(MenuStateTest, PreviewCommandsReachThePagesAndTheTwoModesExcludeEachOther
     window->m_TabControl->SelectPage(Quendel::MissionDataTab, true);
     window->SendMessage(WM_COMMAND, ID_PREVIEW_CENTER_HERE, 0);
     EXPECT_EQ(mission.seen, std::vector<WPARAM>{ID_PREVIEW_CENTER_HERE});
-    window->m_RasterPreviewPage->m_CommandResult = 0;
+    raster.result = 0;
 }
 
 TEST_F(MenuStateTest, CoordinateGridItemsSetThePreferenceAndStayChecked)

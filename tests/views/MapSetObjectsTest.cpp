@@ -828,20 +828,22 @@ TEST_F(ObjectsPageTest, DoubleClickAndEnterOpenThePreviewOfOneObject)
     SelectRows(*list, {0, 1});
     Key(VK_RETURN);
     EXPECT_EQ(window->m_CurrentTab, Quendel::MapSetObjectsTab);
-    EXPECT_TRUE(raster.m_ShownObjects.empty());
+    EXPECT_TRUE(raster.GetEnabledMaps().empty());
 
     Click(WM_LBUTTONDOWN, WM_LBUTTONUP, 1);
     Click(WM_LBUTTONDBLCLK, WM_LBUTTONUP, 1);
     EXPECT_EQ(window->m_CurrentTab, Quendel::RasterPreviewTab);
-    EXPECT_EQ(raster.m_ShownObjects, (std::vector<LPARAM>{1}));
+    EXPECT_EQ(raster.GetEnabledMaps(), (std::vector<int>{1}));
     Shot("page-raster-opened");
 
     window->m_TabControl->SelectPage(0, true);
     Pump();
+    set->SetDisplayEnabled(1, false, false);
     list->SelectRow(1);
     Key(VK_RETURN);
     EXPECT_EQ(window->m_CurrentTab, Quendel::RasterPreviewTab);
-    EXPECT_EQ(raster.m_ShownObjects, (std::vector<LPARAM>{1, 1}));
+    EXPECT_TRUE(set->IsDisplayEnabled(1));
+    EXPECT_EQ(raster.GetEnabledMaps(), (std::vector<int>{1}));
 }
 
 TEST_F(ObjectsPageTest, RenameInTheListAndTheEditPopUp)

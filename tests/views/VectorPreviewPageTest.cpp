@@ -15,6 +15,7 @@
 #include "shell/controls/QuendelTreeView.h"
 #include "shell/controls/TabControl.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/views/MenuIdleHook.h"
 #include "tests/views/VectorRecordBuilder.h"
 #include "views/overlay/MissionDataList.h"
 #include "views/overlay/ToolBarMissionEditor.h"
@@ -24,27 +25,6 @@
 namespace {
 
 constexpr double RadiansPerDegree = 3.141592653589793 / 180.0;
-
-// Runs a function on the main window's WM_ENTERIDLE while a menu of it is
-// open (once), before the window's own map.
-class MenuIdleHook : public CMessageMap
-{
-public:
-    explicit MenuIdleHook(std::function<void()> onIdle) : m_OnIdle(std::move(onIdle)) {}
-    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&, DWORD) override
-    {
-        if (msg == WM_ENTERIDLE && m_OnIdle)
-        {
-            auto run = std::move(m_OnIdle);
-            m_OnIdle = nullptr;
-            run();
-        }
-        return FALSE;
-    }
-
-private:
-    std::function<void()> m_OnIdle;
-};
 
 // Counts a message to a window, before its own map.
 class MessageCounter : public CMessageMap

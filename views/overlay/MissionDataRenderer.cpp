@@ -414,3 +414,42 @@ void MissionDataRenderer::CancelCreation()
     DeleteObjectsUnderCreation();
     m_CreationState = CreationNone;
 }
+
+std::string MissionDataRenderer::FormatDragText() const
+{
+    const char* what = m_DraggingRadius ? "New radius: " : "New distance: ";
+    char text[96];
+    if (m_DragValue < 1000)
+        std::snprintf(text, sizeof text, "%s%6.1f meters", what, double(m_DragValue));
+    else
+        std::snprintf(text, sizeof text, "%s%6.1f kilometers", what, double(m_DragValue) * 0.001);
+    return text;
+}
+
+LRESULT MissionDataRenderer::OnOverlayMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    bool taken = false;
+    LRESULT result = 0;
+    switch (msg)
+    {
+    case WM_LBUTTONDOWN:
+        result = MissionDataRenderer::OnLButtonDown(wParam, lParam, &taken);
+        break;
+    case WM_LBUTTONUP:
+        result = MissionDataRenderer::OnLButtonUp(wParam, lParam, &taken);
+        break;
+    case WM_KEYDOWN:
+        result = OnKeyDown(wParam, lParam, &taken);
+        break;
+    case WM_MOUSEMOVE:
+        result = MissionDataRenderer::OnMouseMove(wParam, lParam, &taken);
+        break;
+    default:
+        taken = true;
+        result = MissionDataRenderer::OnActivate(wParam, lParam, &taken);
+        taken = false;  // the base window still activates its tooltip
+        break;
+    }
+    handled = taken ? TRUE : FALSE;
+    return result;
+}

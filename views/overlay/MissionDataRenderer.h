@@ -115,6 +115,9 @@ public:
         m_MouseLat = lat;
         m_MouseLon = lon;
     }
+    // The status text of a radius or width drag: "New radius: " or "New
+    // distance: " with the value in metres, from 1000 m in kilometres.
+    std::string FormatDragText() const;
     double GetCenterLat() const { return m_CenterLat; }
     double GetCenterLon() const { return m_CenterLon; }
     static void CALLBACK OnPropertiesApplied(void* context, int number);
@@ -125,6 +128,8 @@ public:
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool* handled);
+    // The preview window's entry for the five messages above.
+    LRESULT OnOverlayMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     bool OnContextMenu(POINT screenPoint);
     // Deletes the selected item (the pages' Delete command).
     void DeleteSelection();

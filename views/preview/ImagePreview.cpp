@@ -75,20 +75,7 @@ void ImagePreview::DrawImage(HDC dc, int x, int y, int width, int height, int in
     const DibImage* image = m_MapSet ? m_MapSet->GetImage(index) : nullptr;
     if (!image || image->IsNull())
         return;
-    HDC source = ::CreateCompatibleDC(dc);
-    if (!source)
-        return;
-    HGDIOBJ old = ::SelectObject(source, image->GetHandle());
-    // Only the part of the view the bitmap covers: the rest keeps the white fill.
-    const POINT from = AddScrollPosition(POINT{x, y});
-    const int left = std::max(0, static_cast<int>(-from.x));
-    const int top = std::max(0, static_cast<int>(-from.y));
-    const int right = std::min(width, image->GetWidth() - static_cast<int>(from.x));
-    const int bottom = std::min(height, image->GetHeight() - static_cast<int>(from.y));
-    if (right > left && bottom > top)
-        ::BitBlt(dc, x + left, y + top, right - left, bottom - top, source, from.x + left, from.y + top, SRCCOPY);
-    ::SelectObject(source, old);
-    ::DeleteDC(source);
+    CopyPicture(dc, *image, RECT{x, y, x + width, y + height}, AddScrollPosition(POINT{x, y}));
 }
 
 LRESULT ImagePreview::OnPaint(UINT, WPARAM, LPARAM, BOOL& handled)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ResourceString.h"
+#include "mapset/records/DibImage.h"
 #include "resources/resource.h"
 #include "shell/QuendelStatusBar.h"
 #include "shell/ShellMessages.h"
@@ -75,6 +76,25 @@ void PreviewObject::Reset()
     m_ViewRect = RECT{};
     m_ScrollRange = RECT{};
     m_AnchorPoint = POINT{0, 0};
+}
+
+void PreviewObject::CopyPicture(HDC dc, const DibImage& image, const RECT& area, POINT from)
+{
+    HDC source = ::CreateCompatibleDC(dc);
+    if (!source)
+        return;
+    HGDIOBJ old = ::SelectObject(source, image.GetHandle());
+    // Only the part of the area the picture covers: the rest keeps its fill.
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    const int left = std::max(0, static_cast<int>(-from.x));
+    const int top = std::max(0, static_cast<int>(-from.y));
+    const int right = std::min(width, image.GetWidth() - static_cast<int>(from.x));
+    const int bottom = std::min(height, image.GetHeight() - static_cast<int>(from.y));
+    if (right > left && bottom > top)
+        ::BitBlt(dc, area.left + left, area.top + top, right - left, bottom - top, source, from.x + left,
+                 from.y + top, SRCCOPY);
+    ::SelectObject(source, old);
+    ::DeleteDC(source);
 }
 
 void PreviewObject::EnableScrollBars(bool enable)
@@ -349,12 +369,14 @@ void PreviewObject::DrawMessageText(HDC dc, RECT rect)
     HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     RECT measured = rect;
-    const UINT format = DT_WORDBREAK | DT_CENTER | DT_WORD_ELLIPSIS;
+    // Wrapped, never cut: the measured height can miss the last line.
+    const UINT format = DT_WORDBREAK | DT_CENTER;
     ::DrawTextA(dc, text.c_str(), int(text.size()), &measured, format | DT_CALCRECT);
-    const int width = measured.right - measured.left, height = measured.bottom - measured.top;
+    // A pixel of slack: the drawing must wrap where the measure did.
+    const int width = measured.right - measured.left + 2, height = measured.bottom - measured.top;
     const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
     measured = RECT{cx - width / 2, cy - height / 2, cx - width / 2 + width, cy - height / 2 + height};
-    ::DrawTextA(dc, text.c_str(), int(text.size()), &measured, format);
+    ::DrawTextA(dc, text.c_str(), int(text.size()), &measured, format | DT_NOCLIP);
     ::SetBkMode(dc, oldMode);
     ::SelectObject(dc, oldFont);
 }

@@ -16,6 +16,7 @@
 #include "framework/Framework.h"
 #include "views/preview/PreviewImage.h"
 
+class DibImage;
 class QuendelStatusBar;
 class TessarySet;
 
@@ -124,6 +125,9 @@ public:
     static int ApplyPaletteA(PreviewImage& image);
     static int ApplyPaletteB(PreviewImage& image);
     void DrawMessageText(HDC dc, RECT rect);
+    // Copies the picture from its point 'from' into area of dc, one pixel
+    // for one; what lies outside the picture is left as it was.
+    static void CopyPicture(HDC dc, const DibImage& image, const RECT& area, POINT from);
 
     // The view's size in logical pixels.
     SIZE GetViewSize() const;

@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "shell/QuendelStatusBar.h"
 #include "shell/ShellMessages.h"
+#include "views/preview/MissionPreviewSupport.h"
 #include "views/preview/ReceiverPalette.h"
 
 const float VectorScaleSteps[VectorScaleStepCount] = {800000, 500000, 200000, 100000, 80000, 50000,
@@ -439,20 +440,12 @@ void VectorPreview::UpdateStatusText(bool active)
     QuendelStatusBar* bar = m_StatusBar;
     if (!bar)
         return;
-    char text[96];
     if (!active || m_MessageId != 0)
         bar->SetText(IDS_STATUS_IDLE);
     else if (PreviewObject::IsDragging())
         bar->SetPaneText(0, std::string("Pan"));
     else if (m_DraggingRadius || m_DraggingWidth)
-    {
-        const char* what = m_DraggingRadius ? "New radius: " : "New distance: ";
-        if (m_DragValue < 1000)
-            std::snprintf(text, sizeof text, "%s%6.1f meters", what, double(m_DragValue));
-        else
-            std::snprintf(text, sizeof text, "%s%6.1f kilometers", what, double(m_DragValue) * 0.001);
-        bar->SetPaneText(0, std::string(text));
-    }
+        bar->SetPaneText(0, FormatDragText());
     else if (m_CreationState == CreationInserting)
         bar->SetPaneText(0, std::string("Select waypoint to insert"));
     else if (m_MouseLat > PolarLimit)
@@ -526,34 +519,6 @@ void VectorPreview::OnViewResized()
     const SIZE view = GetViewSize();
     ResizeHitMap(view.cx, view.cy);
     m_BufferDirty = 1;
-}
-
-LRESULT VectorPreview::OnOverlayMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    bool taken = false;
-    LRESULT result = 0;
-    switch (msg)
-    {
-    case WM_LBUTTONDOWN:
-        result = MissionDataRenderer::OnLButtonDown(wParam, lParam, &taken);
-        break;
-    case WM_LBUTTONUP:
-        result = MissionDataRenderer::OnLButtonUp(wParam, lParam, &taken);
-        break;
-    case WM_KEYDOWN:
-        result = OnKeyDown(wParam, lParam, &taken);
-        break;
-    case WM_MOUSEMOVE:
-        result = MissionDataRenderer::OnMouseMove(wParam, lParam, &taken);
-        break;
-    default:
-        taken = true;
-        result = MissionDataRenderer::OnActivate(wParam, lParam, &taken);
-        taken = false;  // the base window still activates its tooltip
-        break;
-    }
-    handled = taken ? TRUE : FALSE;
-    return result;
 }
 
 LRESULT VectorPreview::OnPaint(UINT, WPARAM, LPARAM, BOOL& handled)
@@ -647,35 +612,7 @@ LRESULT VectorPreview::OnShowWindow(UINT, WPARAM wParam, LPARAM, BOOL& handled)
         m_EditorWasEnabled = state->IsEditorEnabled();
         return 0;
     }
-    const bool cleared = !m_Selection.IsEmpty();
-    if (cleared)
-        ClearSelection();
-    if (cleared || (state->IsEditorEnabled() != 0) != (m_EditorWasEnabled != 0))
-    {
-        m_ForceRedraw = 1;
-        Invalidate();
-    }
-    if (state->IsEditorEnabled() && state->GetTool() != 0)
-    {
-        switch (state->GetTool())
-        {
-        case ToolSelectCommand:
-            SetToolMode(ToolSelect);
-            break;
-        case ToolWaypointsCommand:
-            SetToolMode(ToolCreateWaypoints);
-            break;
-        case ToolRoutesCommand:
-            SetToolMode(ToolCreateRoutes);
-            break;
-        case ToolAlertsCommand:
-            SetToolMode(ToolCreateAlerts);
-            break;
-        default:
-            SetToolMode(ToolPan);
-            break;
-        }
-    }
+    missionpreview::OnShown(*this);
     UpdateStatusText(true);
     UpdateScaleText(true);
     return 0;

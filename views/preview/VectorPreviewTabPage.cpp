@@ -16,6 +16,7 @@
 #include "shell/controls/Splitter.h"
 #include "views/overlay/MissionDataList.h"
 #include "views/overlay/ToolBarMissionEditor.h"
+#include "views/preview/MissionPreviewSupport.h"
 #include "views/preview/VectorPreview.h"
 
 namespace {
@@ -28,7 +29,6 @@ constexpr int BarWidth = 4;
 constexpr int ListHeight = 80;
 constexpr int ToolBarMargin = 4;
 constexpr int PreviewMenuPosition = 2;
-constexpr int EditMenuPosition = 1;
 constexpr int StateImageSize = 15;
 
 }  // namespace
@@ -307,7 +307,7 @@ LRESULT VectorPreviewTabPage::OnRightClick(int id, LPNMHDR, BOOL&)
 
 LRESULT VectorPreviewTabPage::OnListNotify(int, LPNMHDR header, BOOL&)
 {
-    return ::SendMessageW(header->hwndFrom, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+    return missionpreview::HandBackToList(header);
 }
 
 LRESULT VectorPreviewTabPage::OnToolTip(int, LPNMHDR header, BOOL&)
@@ -326,44 +326,9 @@ LRESULT VectorPreviewTabPage::OnListItemChanged(int, LPNMHDR, BOOL&)
 
 LRESULT VectorPreviewTabPage::OnMissionCommand(WORD, WORD id, HWND control, BOOL&)
 {
-    if (!IsWindowVisible())
+    if (!IsWindowVisible() || !missionpreview::PassOn(TopWindow(), id, control))
         return 0;
-    if (control)
-    {
-        // Passed on without the control: the main window sends the editor
-        // switch back with what it got, and with a control the page would
-        // take it for its tool bar's again.
-        ::SendMessageW(TopWindow(), WM_COMMAND, id, 0);
-        if (id == ID_PREVIEW_MISSION_EDITOR)
-            return 0;
-    }
-    m_MissionToolBar->SelectTool(id);
-    if ((id >= ID_MISSION_WAYPOINT_UNKNOWN && id <= ID_MISSION_WAYPOINT_NEUTRAL) || id == ID_MISSION_TOOL_WAYPOINTS)
-    {
-        m_Preview->SetToolMode(ToolCreateWaypoints);
-        if (id != ID_MISSION_TOOL_WAYPOINTS)
-            m_Preview->SetFocus();
-    }
-    else if (id == ID_PREVIEW_MISSION_EDITOR)
-    {
-        m_Preview->SetFocus();
-        if (!m_Preview->IsPanMode())
-            m_Preview->SetToolMode(ToolSelect);
-    }
-    else if (id == ID_MISSION_TOOL_SELECT)
-    {
-        m_Preview->SetFocus();
-        m_Preview->SetToolMode(ToolSelect);
-    }
-    else if (id == ID_MISSION_TOOL_ROUTES)
-    {
-        m_Preview->SetFocus();
-        m_Preview->SetToolMode(ToolCreateRoutes);
-    }
-    else if (id == ID_MISSION_TOOL_ALERTS)
-    {
-        m_Preview->SetToolMode(ToolCreateAlerts);
-    }
+    missionpreview::ApplyTool(*m_Preview, *m_MissionToolBar, id);
     m_Preview->ShowMaps(m_EnabledMaps);
     return 0;
 }
@@ -379,28 +344,15 @@ LRESULT VectorPreviewTabPage::OnDelete(WORD, WORD, HWND, BOOL& handled)
     return 0;
 }
 
-void VectorPreviewTabPage::CheckToolButton(UINT id, bool checked)
-{
-    m_MissionToolBar->SendMessage(TB_CHECKBUTTON, id, MAKELPARAM(checked ? TRUE : FALSE, 0));
-}
-
 LRESULT VectorPreviewTabPage::OnPan(WORD, WORD, HWND, BOOL&)
 {
-    m_Preview->SetToolMode(ToolPan);
-    m_Preview->ClearSelection();
-    m_Preview->Invalidate();
-    MissionPreviewData::Instance()->SetTool(0);
-    for (UINT id = ID_MISSION_TOOL_SELECT; id <= ID_MISSION_TOOL_ALERTS; ++id)
-        CheckToolButton(id, false);
+    missionpreview::Pan(*m_Preview, *m_MissionToolBar);
     return 0;
 }
 
 LRESULT VectorPreviewTabPage::OnSelect(WORD, WORD, HWND, BOOL&)
 {
-    m_Preview->SetToolMode(ToolSelect);
-    for (UINT id = ID_MISSION_TOOL_SELECT; id <= ID_MISSION_TOOL_ALERTS; ++id)
-        CheckToolButton(id, id == ID_MISSION_TOOL_SELECT);
-    MissionPreviewData::Instance()->SetTool(ID_MISSION_TOOL_SELECT);
+    missionpreview::Select(*m_Preview, *m_MissionToolBar);
     return 0;
 }
 
@@ -467,16 +419,7 @@ LRESULT VectorPreviewTabPage::OnReceiverDisplay(WORD, WORD, HWND, BOOL&)
 
 LRESULT VectorPreviewTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
-    if (LOWORD(lParam) != EditMenuPosition || !IsWindowVisible())
-    {
-        handled = FALSE;
-        return 0;
-    }
-    MissionMenu menu;
-    menu.Attach(reinterpret_cast<HMENU>(wParam));
-    menu.EnableItem(ID_EDIT_DELETE, m_Preview->HasSelection() ? TRUE : FALSE);
-    menu.Detach();
-    return 0;
+    return missionpreview::OnInitMenuPopup(IsWindowVisible() != FALSE, *m_Preview, wParam, lParam, handled);
 }
 
 LRESULT VectorPreviewTabPage::OnParentNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
@@ -506,10 +449,7 @@ LRESULT VectorPreviewTabPage::OnShowObject(UINT, WPARAM wParam, LPARAM lParam, B
 
 LRESULT VectorPreviewTabPage::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    if (m_Splitter)
-        m_Splitter->Resize(RECT{0, 0, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, TRUE);
-    if (m_MissionToolBar && m_MissionToolBar->IsWindow())
-        m_MissionToolBar->SendMessage(msg, wParam, lParam);
+    missionpreview::Resize(m_Splitter, m_MissionToolBar, msg, wParam, lParam);
     return 0;
 }
 
@@ -520,16 +460,8 @@ BOOL VectorPreviewTabPage::Show(int nCmdShow)
     const BOOL wasVisible = TabPage::Show(nCmdShow);
     if (!wasVisible && m_RefreshPending)
         RefreshTree(true);
-    if (m_Splitter)
-        m_Splitter->ShowWindow(nCmdShow);
-    if (m_MissionToolBar)
-        m_MissionToolBar->ShowWindow(nCmdShow);
-    if (m_MissionList)
-        m_MissionList->LoadStates();
-    if (nCmdShow == SW_HIDE && m_StatusBar)
-        m_StatusBar->SetIcon(FALSE, 1.0f, 1.0f);
-    if (nCmdShow == SW_SHOW && m_Preview)
-        m_Preview->SetFocus();
+    missionpreview::ShowChildren(nCmdShow, m_Splitter, m_MissionToolBar, m_MissionList, m_StatusBar,
+                                 m_Preview ? m_Preview->m_hWnd : nullptr);
     return wasVisible;
 }
 

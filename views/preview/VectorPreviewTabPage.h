@@ -120,7 +120,6 @@ private:
     LRESULT ToggleItem(UINT where, bool setCheck, BOOL& handled);
     HWND TopWindow() const;
     // The mission tool bar's check of a button.
-    void CheckToolButton(UINT id, bool checked);
 
     MissionDatabase* m_Database = nullptr;
     TessarySet* m_MapSet = nullptr;
