@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -446,9 +447,45 @@ void Journey::VectorPreviewShowsTheVectorMap()
     LeftOut("the Vector Preview tab is a stand-in (issue 33)");
 }
 
+// The colours of a window's client area as it shows on the screen.
+std::set<COLORREF> PaintedColours(HWND window)
+{
+    std::set<COLORREF> colours;
+    RECT client = {};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    POINT corner = {0, 0};
+    ClientToScreen(window, &corner);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, corner.x, corner.y, SRCCOPY);
+    for (int y = 0; y < client.bottom; y += 5)
+        for (int x = 0; x < client.right; x += 5)
+            colours.insert(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return colours;
+}
+
 void Journey::RasterPreviewShowsTheRaster()
 {
-    LeftOut("the Raster Preview tab is a stand-in (issue 35)");
+    ShowTab(2);
+    WaitTitle(L"Quendel - Raster Preview");
+    HWND preview = Driver::Child(m_Main, 157);
+    ASSERT_NE(nullptr, preview);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return Driver::Visible(preview); }, 10000));
+    // Its scale group current, the raster shown: the scale pane reads the
+    // length of 20 of its pixels, and the view holds the raster's greys.
+    const std::wstring scale = m_Driver.StatusText(StatusBar(), 2);
+    std::printf("    scale pane: %ls\n", scale.c_str());
+    ASSERT_GE(scale.size(), 2u);
+    EXPECT_EQ(L'm', scale.back());
+    EXPECT_NE(std::wstring::npos, std::wstring(L"0123456789").find(scale[0]));
+    Shot("raster-preview");
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return PaintedColours(preview).size() >= 3; }, 10000));
 }
 
 // ---- 3. Mission data in the grids
