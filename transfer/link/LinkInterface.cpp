@@ -328,6 +328,16 @@ int CloseInterface(LinkInterface& link)
     return 1;
 }
 
+// Windows charges a page-file-backed section's memory when it is created.
+// Wine backs it with a sparse file in the server's temporary folder instead,
+// so with that disk full a page gets no storage until its first write, and
+// that write faults (in the parent or in Porvex). Writing every page once
+// here, where a fault is caught, makes such a link fail to be created.
+static bool CommitView(void* view, size_t bytes)
+{
+    return !IsBadWritePtr(view, bytes);
+}
+
 int CreateInterface(LinkInterface& link, const char* mappingName, const LinkConfig* config,
                     const PortBlock* port, const ProtocolBlock* protocol)
 {
@@ -357,7 +367,7 @@ int CreateInterface(LinkInterface& link, const char* mappingName, const LinkConf
         return 0;
     }
     link.View = MapViewOfFile(link.Mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    if (!link.View) {
+    if (!link.View || !CommitView(link.View, static_cast<size_t>(mappingBytes))) {
         CloseInterface(link);
         return 0;
     }

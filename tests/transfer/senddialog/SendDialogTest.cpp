@@ -310,10 +310,7 @@ TEST_F(SendDialog, AbortThenStartAgain)
 
 // Sixteen rows at once: a silent receiver and one whose line flips bytes
 // end with a result; the others complete.
-// Off until mended: with sixteen workers starting at once, one worker's
-// first write into its freshly mapped link view faulted (CreateInterface),
-// now and then, and took the test program down.
-TEST_F(SendDialog, DISABLED_SixteenRowsWithFaults)
+TEST_F(SendDialog, SixteenRowsWithFaults)
 {
     if (ports.size() < 16)
         GTEST_SKIP() << "needs 16 pairs";
