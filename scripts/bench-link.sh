@@ -5,11 +5,7 @@
 #   scripts/bench-link.sh [FRAMES]      (1000 by default; about two minutes a setting)
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-existing=$root/build/$("$root/scripts/arch")
-if [ -f "$existing/CMakeCache.txt" ]; then
-  cmake "$existing" >/dev/null || { echo "bench-link: configure failed" >&2; exit 1; }
-fi
-build=$("$root/scripts/build.sh" --target seriallink_bench | tail -n 1) || { echo "bench-link: build failed" >&2; exit 1; }
+build=$("$root/scripts/bench-build" seriallink_bench) || { echo "bench-link: build failed" >&2; exit 1; }
 
 echo "== seriallink_bench"
 "$root/scripts/with-display" "$build" "$root/tests/seriallink/with_serial_pair.sh" "$build" 61 62 115200 \

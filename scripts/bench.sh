@@ -16,12 +16,7 @@ comparisons=(
 
 mapfile -t benches < <(sed -n 's/^[[:space:]]*quendel_bench(\([A-Za-z0-9_]*\).*/\1/p' "$root"/bench/*/CMakeLists.txt)
 if [ ${#benches[@]} -eq 0 ]; then echo "bench: no benchmark programs" >&2; exit 1; fi
-# Configure again when a build exists: new bench folders join only then.
-existing=$root/build/$("$root/scripts/arch")
-if [ -f "$existing/CMakeCache.txt" ]; then
-  cmake "$existing" >/dev/null || { echo "bench: configure failed" >&2; exit 1; }
-fi
-build=$("$root/scripts/build.sh" --target "${benches[@]}" | tail -n 1) || { echo "bench: build failed" >&2; exit 1; }
+build=$("$root/scripts/bench-build" "${benches[@]}") || { echo "bench: build failed" >&2; exit 1; }
 export QUENDEL_BUILD=$build
 
 started_xvfb=""
