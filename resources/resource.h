@@ -218,3 +218,4 @@
 #include "propdlg_ids.h"
 #include "vecprev_ids.h"
 #include "rasterprev_ids.h"
+#include "alertdlg_ids.h"

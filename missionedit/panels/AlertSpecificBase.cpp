@@ -3,6 +3,7 @@
 #include "core/Enumeration.h"
 #include "framework/Module.h"
 #include "mission/MissionDatabase.h"
+#include "missionedit/panels/AlertFieldSet.h"
 #include "shell/ShellMessages.h"
 #include "shell/controls/EditControl.h"
 #include "shell/controls/MissionComboboxControl.h"
@@ -244,12 +245,7 @@ int AlertSpecificBase::FillDistanceUnitCombo(HWND combo, int selectedIndex)
 
 int AlertSpecificBase::FillWaypointCombo(HWND combo, int currentNumber, CString format)
 {
-    MissionComboboxControl filler;
-    filler.m_MissionData = m_MissionDatabase;
-    // A number that is no waypoint shows "--" on top, as none does.
-    const bool listed = m_MissionDatabase && currentNumber > 0 &&
-                        m_MissionDatabase->WaypointExists(static_cast<unsigned>(currentNumber));
-    return filler.FillWaypointCombo(combo, listed ? currentNumber : 0, format);
+    return FillAlertWaypointCombo(combo, m_MissionDatabase, currentNumber, format);
 }
 
 void AlertSpecificBase::SetDroppedHeight(HWND combo, int items)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/Measurement.h"
+#include "missionedit/panels/AlertFieldSet.h"
 #include "missionedit/panels/AlertSpecificBase.h"
 #include "resources/resource.h"
 
@@ -19,36 +20,9 @@ class EditControl;
 
 // What the circle, line, position error and rectangle panels share: their
 // waypoint lists and distance fields with the handlers of both.
-class AlertSpecificFields : public AlertSpecificBase
+class AlertSpecificFields : public AlertSpecificBase, protected AlertFieldSet
 {
-public:
-    ~AlertSpecificFields() override;
-
 protected:
-    // A waypoint list bound to one waypoint of the alert.
-    struct WaypointField
-    {
-        WaypointField(CMessageMap* map, int id) : list(map, static_cast<DWORD>(id)) {}
-        CContainedWindow list;
-        // False when the panel shows no alert of its class.
-        std::function<bool(unsigned& waypoint)> read;
-        std::function<int(unsigned waypoint)> write;
-    };
-    // A distance edit box and its unit list, bound to one distance of the alert.
-    struct DistanceField
-    {
-        DistanceField(CMessageMap* map, int editId, int unitsId)
-            : edit(map, static_cast<DWORD>(editId)), units(map, static_cast<DWORD>(unitsId))
-        {
-        }
-        CContainedWindow edit;
-        CContainedWindow units;
-        DistanceEditor* editor = nullptr;
-        // Null when the panel shows no alert of its class.
-        std::function<const Distance*()> read;
-        std::function<int(const Distance&)> write;
-    };
-
     // The alert shown when it is exactly of class T.
     template <class T>
     T* AlertAs() const
@@ -56,19 +30,10 @@ protected:
         Alert* alert = GetAlert();
         return alert && typeid(*alert) == typeid(T) ? static_cast<T*>(alert) : nullptr;
     }
-
-    // The field reads and writes one distance of alerts of class T.
     template <class T>
-    void BindDistance(DistanceField& field, const Distance& (T::*get)() const, int (T::*set)(const Distance&))
+    std::function<T*()> Shown()
     {
-        field.read = [this, get]() -> const Distance* {
-            T* alert = AlertAs<T>();
-            return alert ? &(alert->*get)() : nullptr;
-        };
-        field.write = [this, set](const Distance& distance) {
-            T* alert = AlertAs<T>();
-            return alert ? (alert->*set)(distance) : 0;
-        };
+        return [this]() { return AlertAs<T>(); };
     }
 
     void BuildWaypointField(WaypointField& field, const wchar_t* label, const RECT& labelRect, int labelId,
@@ -77,21 +42,13 @@ protected:
                             const RECT& editRect, int editId, const RECT& unitsRect, int unitsId);
     // A drop-down list subclassed into the panel's map (no items yet).
     HWND MakeList(CContainedWindow& list, const RECT& rect, DWORD style, int id);
-    void ShowWaypoint(WaypointField& field);
-    void ShowDistance(DistanceField& field);
+    void ShowWaypoint(WaypointField& field) { AlertFieldSet::ShowWaypoint(field, m_MissionDatabase); }
 
     LRESULT OnWaypointCommand(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnDistanceCommand(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnUnitCommand(WORD code, WORD id, HWND control, BOOL& handled);
     // A waypoint list of an alert without that waypoint shows on red.
     LRESULT OnCtlColorEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-
-    std::vector<WaypointField*> m_WaypointFields;
-    std::vector<DistanceField*> m_DistanceFields;
-
-private:
-    WaypointField* WaypointFieldOf(WORD id);
-    DistanceField* DistanceFieldOf(WORD id, bool units);
 };
 
 class AlertSpecificCircle : public AlertSpecificFields

@@ -2,22 +2,10 @@
 
 #include "framework/Module.h"
 #include "mission/Alert.h"
+#include "missionedit/panels/AlertFieldSet.h"
 #include "shell/controls/EditControl.h"
 
 #include <commctrl.h>
-
-namespace {
-
-SYSTEMTIME DateOnly(int year, int month, int day)
-{
-    SYSTEMTIME time = {};
-    time.wYear = static_cast<WORD>(year);
-    time.wMonth = static_cast<WORD>(month);
-    time.wDay = static_cast<WORD>(day);
-    return time;
-}
-
-} // namespace
 
 AlertSpecificTime::AlertSpecificTime()
     : m_Date(this, IDC_TIME_DATE), m_Time(this, IDC_TIME_TIME), m_Remark(this, IDC_TIME_REMARK)
@@ -46,10 +34,7 @@ void AlertSpecificTime::BuildControls()
                               IDC_TIME_REMARK);
     AddControl(remark);
 
-    SYSTEMTIME range[2] = {DateOnly(1980, 1, 1), DateOnly(2079, 12, 31)};
-    ::SendMessageW(date, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-    ::SendMessageW(date, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"dd'-'MMM'-'yyyy"));
-    ::SendMessageW(time, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"HHmmz"));
+    PrepareAlertDateTimePickers(date, time);
 
     ReleaseEditControl(m_RemarkEditor);
     m_RemarkEditor = new EditControl(remark, EditKindName, std::string(40, 'W'), 0, 0);
@@ -64,13 +49,7 @@ void AlertSpecificTime::FillValues()
     auto* alert = dynamic_cast<AlertTime*>(GetAlert());
     if (!alert)
         return;
-    const ZuluDateTime when = alert->GetDateTime();
-    SYSTEMTIME time = DateOnly(when.GetYear(), when.GetMonth(), when.GetDay());
-    time.wHour = static_cast<WORD>(when.GetHour());
-    time.wMinute = static_cast<WORD>(when.GetMinute());
-    time.wSecond = static_cast<WORD>(when.GetSecond());
-    for (HWND picker : {m_Date.m_hWnd, m_Time.m_hWnd})
-        ::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+    ShowAlertDateTime(m_Date, m_Time, alert->GetDateTime());
     ::SetWindowTextW(m_Remark, CString(alert->GetRemark().c_str()));
 }
 

@@ -47,7 +47,9 @@ private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && message->message == WM_INITDIALOG && !s_Dialog && s_Script)
+        // The dialog's own child dialogs (its panes) are not the dialog.
+        if (code == HC_ACTION && message->message == WM_INITDIALOG && !s_Dialog && s_Script &&
+            !(::GetWindowLongW(message->hwnd, GWL_STYLE) & WS_CHILD))
             s_Dialog = message->hwnd;
         // The modal loop shows the dialog once its queue is empty; a thread
         // timer then starts the script after the first paint.
