@@ -54,6 +54,7 @@ public:
     GridControl& GetGrid() { return m_Grid; }
     HWND GetWaypointCombo() const { return m_WaypointCombo; }
     const std::vector<unsigned>& GetClipboard() const { return m_List.clipboard; }
+    AlertArea* GetAreaAlert() const { return m_AreaAlert; }
     // The pane the keyboard hook serves, none while no hook is installed.
     static AlertAreaPropertiesDlg* HookedPane();
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "missionedit/dialogs/AlertPropertiesDlg.h"
 #include "missionedit/pages/AlertTabPage.h"
 #include "resources/resource.h"
+#include "tests/missionedit/AreaListDriver.h"
 #include "tests/missionedit/MissionDataWindow.h"
 #include "tests/missionedit/PropertiesDialogDriver.h"
 #include "tests/support/Screenshot.h"
@@ -41,6 +43,25 @@ bool ListIsRed(HWND pane, int id)
     ::DeleteDC(dc);
     return red;
 }
+
+// Holds Ctrl down for the thread's key-state reads while it lives.
+class ControlHeld
+{
+public:
+    ControlHeld() { Set(0x80); }
+    ~ControlHeld() { Set(0); }
+    ControlHeld(const ControlHeld&) = delete;
+    ControlHeld& operator=(const ControlHeld&) = delete;
+
+private:
+    static void Set(BYTE state)
+    {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = keys[VK_LCONTROL] = state;
+        ::SetKeyboardState(keys);
+    }
+};
 
 int ClientHeight(HWND window)
 {
@@ -329,4 +350,114 @@ TEST_F(AlertDialogTest, CirclePaneKeepsTheNumberInANewUnitAndFormatsWhileTyping)
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(dialog.GetAlert(), 0);
+}
+
+namespace {
+
+class AreaPaneTest : public AlertDialogTest
+{
+protected:
+    // Runs the dialog on a stored area alert 9 with the list given; the
+    // script gets the pane with the keyboard in its grid.
+    void OpenArea(const std::vector<unsigned>& list, const std::function<void(HWND, AlertAreaPropertiesDlg&)>& script)
+    {
+        ASSERT_TRUE(alerts->CreateAlert(9, &AlertType::Area, "ZONE"));
+        arealist::SetList(*dynamic_cast<AlertArea*>(alerts->GetAlert(9)), list);
+        AlertPropertiesDlg dialog(9, nullptr);
+        MessageBoxCapture answers(IDNO);
+        Open(dialog, [&](HWND d) {
+            AlertAreaPropertiesDlg* pane = dialog.GetAreaPane();
+            ASSERT_NE(pane, nullptr);
+            pane->GetGrid().SetFocusToGrid();
+            script(d, *pane);
+            Click(d, IDCANCEL);
+        });
+        alerts->DeleteAlert(9);
+    }
+};
+
+} // namespace
+
+TEST_F(AreaPaneTest, RowsShowTheEntriesTheAppendRowAndTheMissingPointsInRed)
+{
+    for (const arealist::RowsCase& c : arealist::RowsCases()) {
+        SCOPED_TRACE(c.entries);
+        std::vector<unsigned> list;
+        for (size_t i = 0; i < c.entries; ++i)
+            list.push_back(static_cast<unsigned>(i % 9 + 1));
+        OpenArea(list, [&](HWND d, AlertAreaPropertiesDlg& pane) {
+            EXPECT_EQ(arealist::EditableRows(pane.GetGrid()), c.editable);
+            EXPECT_EQ(arealist::RedRows(pane.GetGrid()), c.red);
+            if (c.entries > 0) {
+                EXPECT_EQ(arealist::Cell(pane.GetGrid(), 1), L"001-POINT1    ");
+            }
+            MissionMenu menu(MissionMenuContext::AreaWaypoints);
+            pane.GetGrid().SetCurrentRow(1);
+            pane.EnableEditCommands(menu);
+            const UINT state = ::GetMenuState(menu.GetMenu(), ID_MISSION_INSERT_WP, MF_BYCOMMAND);
+            EXPECT_EQ((state & MF_GRAYED) != 0, c.entries == 15);
+            if (c.entries == 2)
+                Shot(d, "area-two");
+        });
+    }
+}
+
+TEST_F(AreaPaneTest, ListCommandsFollowTheirRules)
+{
+    OpenArea({}, [&](HWND, AlertAreaPropertiesDlg& pane) {
+        auto area = [&]() { return pane.GetAreaAlert(); };
+        arealist::RunCommandCases(
+            pane.GetGrid(), area,
+            [&](const std::vector<unsigned>& list) {
+                arealist::SetList(*area(), list);
+                pane.RefreshList();
+            },
+            [&](UINT id) { pane.ExecuteEditCommand(id); }, [&]() { return pane.CanPaste(); },
+            [&]() { return pane.GetClipboard(); });
+    });
+}
+
+TEST_F(AreaPaneTest, InsertWaypointHereTakesTheNextWaypointAndOpensTheChooser)
+{
+    OpenArea({3, 7, 5}, [&](HWND d, AlertAreaPropertiesDlg& pane) {
+        pane.GetGrid().SetCurrentRow(2);
+        pane.GetGrid().SetCurrentColumn(1);
+        pane.ExecuteEditCommand(ID_MISSION_INSERT_WP);
+        EXPECT_EQ(pane.GetAreaAlert()->GetWaypoints(), (std::vector<unsigned>{3, 8, 7, 5}));
+        EXPECT_TRUE(::IsWindowVisible(pane.GetWaypointCombo()));
+        EXPECT_EQ(Text(pane.GetGrid().m_hWnd, IDC_APANE_WAYPOINT_COMBO), L"008-POINT8");
+        Shot(d, "area-chooser");
+        Key(d, VK_ESCAPE);
+        EXPECT_TRUE(::IsWindowVisible(d));
+    });
+}
+
+TEST_F(AreaPaneTest, KeysCopyPasteMoveAndEditInTheList)
+{
+    OpenArea({1, 2, 3}, [&](HWND d, AlertAreaPropertiesDlg& pane) {
+        GridControl& grid = pane.GetGrid();
+        grid.SetCurrentRow(1);
+        grid.SetCurrentColumn(1);
+        Key(d, VK_DOWN);
+        EXPECT_EQ(grid.GetCurrentRow(), 2);
+        {
+            ControlHeld ctrl;
+            Key(d, 'C');
+        }
+        EXPECT_EQ(pane.GetClipboard(), std::vector<unsigned>{2});
+        Key(d, VK_DOWN);
+        Key(d, VK_DOWN);
+        EXPECT_EQ(grid.GetCurrentRow(), 4);
+        {
+            ControlHeld ctrl;
+            Key(d, 'V');
+        }
+        EXPECT_EQ(pane.GetAreaAlert()->GetWaypoints(), (std::vector<unsigned>{1, 2, 3, 2}));
+        // Enter edits the cell instead of pressing OK.
+        Key(d, VK_RETURN);
+        EXPECT_TRUE(::IsWindowVisible(d));
+        EXPECT_TRUE(::IsWindowVisible(pane.GetWaypointCombo()));
+        Key(d, VK_ESCAPE);
+        EXPECT_TRUE(::IsWindowVisible(d));
+    });
 }
