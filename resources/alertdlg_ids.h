@@ -45,3 +45,10 @@
 #define IDC_APANE_TIME_DATE                        1423
 #define IDC_APANE_TIME_TIME                        1424
 #define IDC_APANE_TIME_REMARK                      1425
+
+// The area panel beside the alert grid (panel 6104 of the host).
+#define IDC_AREA_MODE_LABEL                        6120
+#define IDC_AREA_MODE                              6121
+#define IDC_AREA_MODE_ICON                         6122
+#define IDC_AREA_GRID                              6123
+#define IDC_AREA_CELL_COMBO                        6124

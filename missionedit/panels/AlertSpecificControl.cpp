@@ -54,7 +54,7 @@ BOOL AlertSpecificControl::Create(HWND parent, const RECT& rect, UINT id)
 
 std::vector<AlertSpecificBase*> AlertSpecificControl::KindPanels()
 {
-    return {&m_CirclePanel, &m_LinePanel, &m_PositionPanel, &m_RectanglePanel, &m_TimePanel};
+    return {&m_AreaPanel, &m_CirclePanel, &m_LinePanel, &m_PositionPanel, &m_RectanglePanel, &m_TimePanel};
 }
 
 LRESULT AlertSpecificControl::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
@@ -68,7 +68,7 @@ LRESULT AlertSpecificControl::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
     GetClientRect(&client);
     ::OffsetRect(&client, d.cx - client.left, d.cy - client.top);
     m_CommonPanel.Create(m_hWnd, client, nullptr, WS_CHILD | WS_TABSTOP, 0, IDC_ALERT_COMMON_PANEL);
-    int id = IDC_ALERT_CIRCLE_PANEL;
+    int id = IDC_ALERT_AREA_PANEL;
     for (AlertSpecificBase* panel : KindPanels()) {
         panel->Create(m_hWnd, client, nullptr, 0, 0, id++);
         panel->ShowWindow(SW_HIDE);
@@ -139,6 +139,8 @@ AlertSpecificBase* AlertSpecificControl::PanelForType(const AlertType* type)
         return &m_RectanglePanel;
     if (type == &AlertType::TimeDate)
         return &m_TimePanel;
+    if (type == &AlertType::Area)
+        return &m_AreaPanel;
     return nullptr;
 }
 

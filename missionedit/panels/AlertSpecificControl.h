@@ -5,6 +5,7 @@
 // kind panel and links the panels' Tab order with the page's grid.
 #pragma once
 
+#include "missionedit/panels/AlertSpecificArea.h"
 #include "missionedit/panels/AlertSpecificBase.h"
 #include "missionedit/panels/AlertSpecificCommon.h"
 #include "missionedit/panels/AlertSpecificKinds.h"
@@ -46,12 +47,13 @@ public:
     // After a cleared mission: number 1.
     virtual void Reset();
 
-    // The kind panel serving the type, or none (the area panel is not here yet).
+    // The kind panel serving the type, or none.
     AlertSpecificBase* PanelForType(const AlertType* type);
 
     unsigned GetCurrentNumber() const { return m_CurrentNumber; }
     AlertSpecificBase* GetCurrentPanel() const { return m_CurrentPanel; }
     AlertSpecificCommon& GetCommonPanel() { return m_CommonPanel; }
+    AlertSpecificArea& GetAreaPanel() { return m_AreaPanel; }
     AlertSpecificCircle& GetCirclePanel() { return m_CirclePanel; }
     AlertSpecificLine& GetLinePanel() { return m_LinePanel; }
     AlertSpecificPosition& GetPositionPanel() { return m_PositionPanel; }
@@ -86,6 +88,7 @@ private:
     CWindow m_MultipleText;
     CWindow m_Separator;
     AlertSpecificCommon m_CommonPanel;
+    AlertSpecificArea m_AreaPanel;
     AlertSpecificCircle m_CirclePanel;
     AlertSpecificLine m_LinePanel;
     AlertSpecificPosition m_PositionPanel;

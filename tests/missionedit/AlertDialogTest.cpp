@@ -306,6 +306,26 @@ TEST_F(AlertDialogTest, EnterInTheNameBoxStoresTheTypedName)
     EXPECT_EQ(log.numbers, std::vector<int>{3});
 }
 
+TEST_F(AlertDialogTest, AStoreThatFailsLeavesTheDialogOpenAndAnnouncesNothing)
+{
+    // No alert can be stored under 34: the store fails and OK does not close.
+    AlertCircle fresh(mission->GetWaypointDatabase(), &AlertType::Hazard, "LOST", &AlertMode::Enabled, 1,
+                      Distance(5, &DistanceUnit::Meters), nullptr);
+    AlertPropertiesDlg dialog(34, &fresh);
+    MessageBoxCapture answers(IDNO);
+    Open(dialog, [&](HWND d) {
+        Choose(d, IDC_ADLG_MODE, L"Disabled", CBN_SELENDOK);
+        Click(d, IDC_ADLG_APPLY);
+        Click(d, IDOK);
+        EXPECT_TRUE(::IsWindowVisible(d));
+        EXPECT_TRUE(dialog.IsModified());
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.GetAlert(), 0);
+    EXPECT_TRUE(log.numbers.empty());
+    EXPECT_EQ(mission->GetAlertDatabase()->GetCount(), 0u);
+}
+
 TEST_F(AlertDialogTest, CirclePaneKeepsTheNumberInANewUnitAndFormatsWhileTyping)
 {
     struct Case

@@ -353,7 +353,7 @@ TEST_F(AlertPageTest, HostShowsTheKindPanelOfTheAlertsType)
         {&AlertType::Corridor, &Host().GetRectanglePanel(), "rectangle"},
         {&AlertType::BufferZone, &Host().GetRectanglePanel(), nullptr},
         {&AlertType::TimeDate, &Host().GetTimePanel(), "time"},
-        {&AlertType::Area, nullptr, nullptr},
+        {&AlertType::Area, &Host().GetAreaPanel(), "area"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type->GetName());
@@ -367,7 +367,8 @@ TEST_F(AlertPageTest, HostShowsTheKindPanelOfTheAlertsType)
         RECT shown = RectIn(c.panel ? static_cast<HWND>(*c.panel) : static_cast<HWND>(Common()), Host());
         EXPECT_GE(client.bottom, shown.bottom);
         EXPECT_LT(client.bottom, shown.bottom + 4 * ::GetSystemMetrics(SM_CYDLGFRAME));
-        for (AlertSpecificBase* other : {static_cast<AlertSpecificBase*>(&Host().GetCirclePanel()),
+        for (AlertSpecificBase* other : {static_cast<AlertSpecificBase*>(&Host().GetAreaPanel()),
+                                         static_cast<AlertSpecificBase*>(&Host().GetCirclePanel()),
                                          static_cast<AlertSpecificBase*>(&Host().GetLinePanel()),
                                          static_cast<AlertSpecificBase*>(&Host().GetPositionPanel()),
                                          static_cast<AlertSpecificBase*>(&Host().GetRectanglePanel()),
