@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int ImageSize = 18;
-constexpr int ImageCount = 17;
-constexpr int FirstModeImage = 6;
-constexpr COLORREF ImageGround = RGB(192, 192, 192);
 // Enter as the keyboard gives it: repeat count 1, scan code 28.
 constexpr LPARAM EnterKeyData = 0x001C0001;
 
@@ -55,13 +51,7 @@ void AlertAreaPropertiesDlg::InitControls()
     AddConstantItems(m_AlertWhenCombo, &AlertAreaMode::Inside);
     ::SendMessageW(m_AlertWhenCombo, CB_SETCURSEL, 0, 0);
 
-    m_ImageList = ::ImageList_Create(ImageSize, ImageSize, ILC_MASK | ILC_COLOR4, ImageCount, 0);
-    if (HBITMAP strip = ::LoadBitmapW(CAtlModule::Get().GetResourceInstance(),
-                                      MAKEINTRESOURCEW(IDB_AREA_MODE_IMAGES))) {
-        ::ImageList_AddMasked(m_ImageList, strip, ImageGround);
-        ::DeleteObject(strip);
-    }
-    ::ImageList_SetBkColor(m_ImageList, CLR_NONE);
+    m_ImageList = CreateAreaModeImages();
     ShowModeIcon(0);
 
     HWND group = GetDlgItem(IDC_APANE_GRID);
@@ -92,10 +82,7 @@ void AlertAreaPropertiesDlg::InitControls()
 
 void AlertAreaPropertiesDlg::ShowModeIcon(int mode)
 {
-    HICON icon = ::ImageList_GetIcon(m_ImageList, FirstModeImage + mode, ILD_NORMAL);
-    if (HICON old = reinterpret_cast<HICON>(SendDlgItemMessage(IDC_APANE_MODE_ICON, STM_SETICON,
-                                                                 reinterpret_cast<WPARAM>(icon))))
-        ::DestroyIcon(old);
+    ShowAreaModeIcon(GetDlgItem(IDC_APANE_MODE_ICON), m_ImageList, mode);
 }
 
 void AlertAreaPropertiesDlg::RefreshList()
@@ -269,20 +256,8 @@ void AlertAreaPropertiesDlg::RemoveHook()
 
 LRESULT CALLBACK AlertAreaPropertiesDlg::KeyboardHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    auto* msg = reinterpret_cast<MSG*>(lParam);
-    AlertAreaPropertiesDlg* pane = g_HookedPane;
-    if (code == HC_ACTION && wParam == PM_REMOVE && pane && pane->IsWindow() && msg->message >= WM_KEYFIRST &&
-        msg->message <= WM_KEYLAST) {
-        HWND parent = ::GetParent(msg->hwnd);
-        if (parent == pane->m_hWnd || parent == pane->m_Grid.m_hWnd || msg->hwnd == pane->m_Grid.GetGridWindow()) {
-            ::TranslateMessage(msg);
-            if (pane->SendMessage(msg->message, msg->wParam, msg->lParam)) {
-                msg->message = WM_NULL;
-                msg->wParam = 0;
-                msg->lParam = 0;
-            }
-        }
-    }
+    if (AlertAreaPropertiesDlg* pane = g_HookedPane)
+        OfferKeyToAreaList(pane->m_hWnd, pane->m_Grid, code, wParam, lParam);
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr int ImageSize = 18;
-constexpr int ImageCount = 17;
-constexpr int FirstModeImage = 6;
-constexpr COLORREF ImageGround = RGB(192, 192, 192);
 // Enter as the keyboard gives it: repeat count 1, scan code 28.
 constexpr LPARAM EnterKeyData = 0x001C0001;
 
@@ -87,25 +83,11 @@ void AlertSpecificArea::BuildControls()
     AddConstantItems(modes, &AlertAreaMode::Inside);
     ::SendMessageW(modes, CB_SETCURSEL, 0, 0);
 
-    m_ModeIcons = ::ImageList_Create(ImageSize, ImageSize, ILC_MASK | ILC_COLOR4, ImageCount, 0);
-    if (HBITMAP strip = ::LoadBitmapW(CAtlModule::Get().GetResourceInstance(),
-                                      MAKEINTRESOURCEW(IDB_AREA_MODE_IMAGES))) {
-        ::ImageList_AddMasked(m_ModeIcons, strip, ImageGround);
-        ::DeleteObject(strip);
-    }
-    ::ImageList_SetBkColor(m_ModeIcons, CLR_NONE);
-    ShowModeIcon(0);
+    m_ModeIcons = CreateAreaModeImages();
+    ShowAreaModeIcon(m_ModeIcon, m_ModeIcons, 0);
 
     m_List.SetupGrid(m_hWnd);
     g_AreaPanel = this;
-}
-
-void AlertSpecificArea::ShowModeIcon(int mode)
-{
-    HICON icon = ::ImageList_GetIcon(m_ModeIcons, FirstModeImage + mode, ILD_NORMAL);
-    if (HICON old = reinterpret_cast<HICON>(
-            ::SendMessageW(m_ModeIcon, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0)))
-        ::DestroyIcon(old);
 }
 
 void AlertSpecificArea::FillValues()
@@ -115,7 +97,7 @@ void AlertSpecificArea::FillValues()
         return;
     const int mode = area->GetAreaMode() ? area->GetAreaMode()->GetValue() : 0;
     ::SendMessageW(m_ModeList, CB_SETCURSEL, static_cast<WPARAM>(mode), 0);
-    ShowModeIcon(mode);
+    ShowAreaModeIcon(m_ModeIcon, m_ModeIcons, mode);
     m_List.Refresh();
 }
 
@@ -140,7 +122,7 @@ LRESULT AlertSpecificArea::OnAreaModeChange(WORD, WORD, HWND control, BOOL&)
     const int index = static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0));
     auto* mode = static_cast<const AlertAreaMode*>(EnumerationIterator(&AlertAreaMode::Inside).FindByValue(index));
     if (area->SetAreaMode(mode))
-        ShowModeIcon(index);
+        ShowAreaModeIcon(m_ModeIcon, m_ModeIcons, index);
     return 0;
 }
 
@@ -308,21 +290,8 @@ void AlertSpecificArea::RemoveHook()
 
 LRESULT CALLBACK AlertSpecificArea::AreaKeyboardHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    auto* msg = reinterpret_cast<MSG*>(lParam);
-    AlertSpecificArea* panel = g_AreaPanel;
-    if (code == HC_ACTION && wParam == PM_REMOVE && panel && panel->IsWindow() && msg->message >= WM_KEYDOWN &&
-        msg->message <= WM_UNICHAR) {
-        HWND parent = ::GetParent(msg->hwnd);
-        if (parent == panel->m_hWnd || parent == panel->m_Grid.m_hWnd ||
-            msg->hwnd == panel->m_Grid.GetGridWindow()) {
-            ::TranslateMessage(msg);
-            if (panel->SendMessage(msg->message, msg->wParam, msg->lParam)) {
-                msg->message = WM_NULL;
-                msg->wParam = 0;
-                msg->lParam = 0;
-            }
-        }
-    }
+    if (AlertSpecificArea* panel = g_AreaPanel)
+        OfferKeyToAreaList(panel->m_hWnd, panel->m_Grid, code, wParam, lParam);
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

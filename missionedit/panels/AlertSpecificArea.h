@@ -84,7 +84,6 @@ private:
     LRESULT OnSetFocusMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
     AlertArea* AreaAlert() const;
-    void ShowModeIcon(int mode);
     void InstallHook();
     void RemoveHook();
     static LRESULT CALLBACK AreaKeyboardHook(int code, WPARAM wParam, LPARAM lParam);

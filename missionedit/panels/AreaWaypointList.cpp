@@ -1,6 +1,7 @@
 #include "missionedit/panels/AreaWaypointList.h"
 
 #include "framework/CString.h"
+#include "framework/Module.h"
 #include "mission/Alert.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
@@ -8,6 +9,8 @@
 #include "missionedit/panels/AlertFieldSet.h"
 #include "resources/resource.h"
 #include "shell/controls/WaitCursor.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -31,7 +34,49 @@ std::wstring EntryText(MissionDatabase* mission, unsigned waypoint)
     return CString(FormatMissionText("%03i-%s", static_cast<int>(waypoint), name.c_str()).c_str()).GetString();
 }
 
+constexpr int ModeImageSize = 18;
+constexpr int ModeImageCount = 17;
+constexpr int FirstModeImage = 6;
+constexpr COLORREF ModeImageGround = RGB(192, 192, 192);
+
 } // namespace
+
+HIMAGELIST CreateAreaModeImages()
+{
+    HIMAGELIST images = ::ImageList_Create(ModeImageSize, ModeImageSize, ILC_MASK | ILC_COLOR4, ModeImageCount, 0);
+    if (HBITMAP strip = ::LoadBitmapW(CAtlModule::Get().GetResourceInstance(),
+                                      MAKEINTRESOURCEW(IDB_AREA_MODE_IMAGES))) {
+        ::ImageList_AddMasked(images, strip, ModeImageGround);
+        ::DeleteObject(strip);
+    }
+    ::ImageList_SetBkColor(images, CLR_NONE);
+    return images;
+}
+
+void ShowAreaModeIcon(HWND icon, HIMAGELIST images, int mode)
+{
+    HICON image = ::ImageList_GetIcon(images, FirstModeImage + mode, ILD_NORMAL);
+    if (HICON old = reinterpret_cast<HICON>(::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(image), 0)))
+        ::DestroyIcon(old);
+}
+
+void OfferKeyToAreaList(HWND window, GridControl& grid, int code, WPARAM wParam, LPARAM lParam)
+{
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code != HC_ACTION || wParam != PM_REMOVE || !window || !::IsWindow(window) || msg->message < WM_KEYFIRST ||
+        msg->message > WM_KEYLAST)
+        return;
+    // The mode list, the grid's control window and the in-place list.
+    HWND parent = ::GetParent(msg->hwnd);
+    if (parent != window && parent != grid.m_hWnd && msg->hwnd != grid.GetGridWindow())
+        return;
+    ::TranslateMessage(msg);
+    if (::SendMessageW(window, msg->message, msg->wParam, msg->lParam)) {
+        msg->message = WM_NULL;
+        msg->wParam = 0;
+        msg->lParam = 0;
+    }
+}
 
 void AreaWaypointList::SetCell(int row, const std::wstring& text, bool readOnly)
 {

@@ -15,6 +15,15 @@ class AlertArea;
 class MissionDatabase;
 class MissionMenu;
 
+// The images of the area modes (bitmap 220, 18 x 18, 4-bit, masked).
+HIMAGELIST CreateAreaModeImages();
+// The icon static shows the image of the area mode (6 Inside, 7 Outside).
+void ShowAreaModeIcon(HWND icon, HIMAGELIST images, int mode);
+// The work of the area lists' keyboard hooks: a key message taken from the
+// queue for a control of window or of its grid is translated and offered to
+// window first; when window takes it, the message becomes WM_NULL.
+void OfferKeyToAreaList(HWND window, GridControl& grid, int code, WPARAM wParam, LPARAM lParam);
+
 class AreaWaypointList
 {
 public:
