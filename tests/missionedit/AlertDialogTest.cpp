@@ -257,6 +257,10 @@ TEST_F(AlertDialogTest, TypeChangesFollowTheTableAndTheDialogFollowsThePane)
             EXPECT_EQ(Text(d, IDC_ADLG_TYPE), type);
             Shot(d, type[0] == L'P' && type[1] == L'h' ? "line" : type[0] == L'P' ? "position" : "area");
         }
+        EXPECT_NE(AlertAreaPropertiesDlg::HookedPane(), nullptr);
+        // Another type replaces the area pane and its hook.
+        Choose(d, IDC_ADLG_TYPE, L"Hazard", CBN_SELENDOK);
+        EXPECT_EQ(AlertAreaPropertiesDlg::HookedPane(), nullptr);
         EXPECT_FALSE(dialog.IsModified());
         Click(d, IDCANCEL);
     });
@@ -389,9 +393,12 @@ protected:
             AlertAreaPropertiesDlg* pane = dialog.GetAreaPane();
             ASSERT_NE(pane, nullptr);
             pane->GetGrid().SetFocusToGrid();
+            EXPECT_EQ(AlertAreaPropertiesDlg::HookedPane(), pane);
             script(d, *pane);
             Click(d, IDCANCEL);
         });
+        // The pane's hook ends with the dialog.
+        EXPECT_EQ(AlertAreaPropertiesDlg::HookedPane(), nullptr);
         alerts->DeleteAlert(9);
     }
 };

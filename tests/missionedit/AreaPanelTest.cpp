@@ -167,3 +167,19 @@ TEST_F(AreaPanelTest, OutsideShowsItsIconAndTheHookLivesWhileThePanelIsShown)
     Show(5);
     EXPECT_EQ(AlertSpecificArea::HookedPanel(), &Panel());
 }
+
+TEST_F(AreaPanelTest, MissingRowsStayRedAfterASystemColourChange)
+{
+    SetList({1, 2});
+    const int element = COLOR_BTNFACE;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF other = RGB(200, 180, 160);
+    ASSERT_TRUE(::SetSysColors(1, &element, &other));
+    Panel().SendMessage(WM_PAINT);
+    GridControl& grid = Panel().GetGrid();
+    EXPECT_EQ(arealist::RedRows(grid), std::vector<int>{3});
+    EXPECT_EQ(arealist::BackColor(grid, 4), other);
+    ::SetSysColors(1, &element, &face);
+    Panel().SendMessage(WM_PAINT);
+    EXPECT_EQ(arealist::RedRows(grid), std::vector<int>{3});
+}
