@@ -9,6 +9,7 @@
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
 #include "missionedit/VocabularyCombo.h"
+#include "missionedit/dialogs/PropertiesDialogText.h"
 #include "missionedit/pages/WaypointTabPage.h"
 #include "shell/ShellMessages.h"
 #include "shell/controls/DistanceEditor.h"
@@ -36,36 +37,13 @@ const wchar_t* const SpeedFocusFormat = L"%03.0f";
 const wchar_t* const TrackFormat = L"%05.1f\u00B0";
 const wchar_t* const MagvarFormat = L"%05.1f\u00B0%c";
 const wchar_t* const NoValue = L"--";
-
-std::string ControlText(HWND control)
-{
-    const int length = ::GetWindowTextLengthW(control);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(control, &text[0], length + 1)));
-    return NarrowText(text);
-}
-
-void SetControlText(HWND control, const std::string& text)
-{
-    ::SetWindowTextW(control, WidenText(text).c_str());
-}
-
-std::string TrimRight(std::string text)
-{
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+const char* const NumberFormat = "%03u";
 
 // An EPE or EHE: one decimal below 10, then the unit's abbreviation.
 std::string PositionErrorText(const PositionError& error)
 {
     const double value = error.GetValue();
     return FormatMissionText(value < 10 ? "%3.1f" : "%3.0f", value) + AbbreviationOf(error.GetUnit());
-}
-
-HWND RootOwner(HWND window)
-{
-    return ::GetAncestor(window, GA_ROOTOWNER);
 }
 
 // The controls hidden in the simple layout: 1213, the radius editor, 1215
@@ -150,7 +128,7 @@ LRESULT WaypointPropertiesDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     SendDlgItemMessage(IDC_WPT_FIX_DATE, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"dd'-'MMM'-'yyyy"));
     SendDlgItemMessage(IDC_WPT_FIX_TIME, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"HHmmz"));
 
-    m_MissionData = reinterpret_cast<MissionDatabase*>(::SendMessageW(RootOwner(m_hWnd), WM_GET_MISSIONDATABASE, 0, 0));
+    m_MissionData = reinterpret_cast<MissionDatabase*>(::SendMessageW(DialogRootOwner(m_hWnd), WM_GET_MISSIONDATABASE, 0, 0));
     FillNumberList();
 
     BOOL handled = TRUE;
@@ -173,13 +151,10 @@ void WaypointPropertiesDlg::FillNumberList()
         for (unsigned n = 1; n <= last; ++n) {
             if ((m_MissionData->WaypointExists(n) != 0) == (m_CreateMode != 0))
                 continue;
-            const LRESULT item = ::SendMessageW(list, CB_ADDSTRING, 0,
-                                                reinterpret_cast<LPARAM>(WidenText(FormatMissionText("%03u", n)).c_str()));
-            ::SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(item), static_cast<LPARAM>(n));
+            AddNumberItem(list, NumberFormat, n);
         }
     }
-    ::SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                   reinterpret_cast<LPARAM>(WidenText(FormatMissionText("%03u", static_cast<unsigned>(m_Number))).c_str()));
+    SelectNumberItem(list, NumberFormat, static_cast<unsigned>(m_Number));
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list, nullptr, TRUE);
     LoadControls();
@@ -562,8 +537,7 @@ LRESULT WaypointPropertiesDlg::OnNumberChanged(WORD, WORD, HWND, BOOL&)
         const int answer = ReportError(m_hWnd, QuendelErrorLst::SaveChanges, TrimRight(m_WorkingCopy->GetName()));
         if (answer == IDCANCEL || (answer == IDYES && !StoreWorkingCopy())) {
             m_Modified = 1;
-            SendDlgItemMessage(IDC_WPT_NUMBER, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                               reinterpret_cast<LPARAM>(WidenText(FormatMissionText("%03u", static_cast<unsigned>(m_Number))).c_str()));
+            SelectNumberItem(GetDlgItem(IDC_WPT_NUMBER), NumberFormat, static_cast<unsigned>(m_Number));
             return 0;
         }
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/missionedit/MissionDataWindow.h"
+
 // The opener's side of the callback: every number it was told.
 struct CallbackLog
 {
@@ -180,3 +182,26 @@ inline void Key(HWND dialog, WPARAM key)
 }
 
 } // namespace dialoginput
+
+// The real main window with its Mission Data tab showing, and the opener's
+// side of the callback.
+class PropertiesDialogTest : public MissionDataWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MissionDataWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ShowMissionTab();
+    }
+
+    template <class Dialog>
+    INT_PTR Open(Dialog& dialog, ModalScript::Script script)
+    {
+        dialog.Set(&log, &CallbackLog::Record);
+        return ModalScript::Run(dialog, window->m_hWnd, std::move(script));
+    }
+
+    CallbackLog log;
+};

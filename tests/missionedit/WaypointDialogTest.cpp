@@ -17,7 +17,6 @@
 #include "mission/Route.h"
 #include "missionedit/dialogs/WaypointPropertiesDlg.h"
 #include "resources/resource.h"
-#include "tests/missionedit/MissionDataWindow.h"
 #include "tests/missionedit/PropertiesDialogDriver.h"
 #include "tests/support/Screenshot.h"
 
@@ -49,23 +48,9 @@ void TypeInto(HWND dialog, int id, const wchar_t* text)
     Focus(dialog, IDC_WPT_NUMBER);
 }
 
-class WaypointDialogTest : public MissionDataWindowTest
+class WaypointDialogTest : public PropertiesDialogTest
 {
 protected:
-    void SetUp() override
-    {
-        MissionDataWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ShowMissionTab();
-    }
-
-    INT_PTR Open(WaypointPropertiesDlg& dialog, ModalScript::Script script)
-    {
-        dialog.Set(&log, &CallbackLog::Record);
-        return ModalScript::Run(dialog, window->m_hWnd, std::move(script));
-    }
-
     void AddWaypoint(unsigned number, const char* name)
     {
         Waypoint waypoint;
@@ -74,8 +59,6 @@ protected:
     }
 
     void Shot(HWND dialog, const char* what) { testsupport::SaveScreenshot(dialog, TestName, what); }
-
-    CallbackLog log;
 };
 
 } // namespace
