@@ -6,7 +6,7 @@
 #include "mission/Alert.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionMenu.h"
-#include "missionedit/panels/AlertSpecificBase.h"
+#include "missionedit/panels/AlertPanelBase.h"
 #include "shell/controls/WaitCursor.h"
 
 #include <windowsx.h>

@@ -5,7 +5,7 @@
 #include "mission/Alert.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/dialogs/AlertAreaPropertiesDlg.h"
-#include "missionedit/panels/AlertSpecificBase.h"
+#include "missionedit/panels/AlertPanelBase.h"
 #include "shell/ShellMessages.h"
 #include "shell/controls/EditControl.h"
 

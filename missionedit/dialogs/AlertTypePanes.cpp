@@ -3,7 +3,7 @@
 #include "core/Enumeration.h"
 #include "mission/Alert.h"
 #include "mission/MissionDatabase.h"
-#include "missionedit/panels/AlertSpecificBase.h"
+#include "missionedit/panels/AlertPanelBase.h"
 #include "shell/ShellMessages.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"

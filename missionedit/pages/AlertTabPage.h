@@ -7,7 +7,7 @@
 
 #include "core/QuendelError.h"
 #include "mission/DBObservable.h"
-#include "missionedit/panels/AlertSpecificControl.h"
+#include "missionedit/panels/AlertPanelHost.h"
 #include "resources/resource.h"
 #include "shell/controls/GridControl.h"
 #include "shell/controls/TabPage.h"

@@ -13,7 +13,7 @@
 #include "mission/Alert.h"
 #include "missionedit/MissionMenu.h"
 #include "missionedit/pages/AlertTabPage.h"
-#include "missionedit/panels/AlertSpecificArea.h"
+#include "missionedit/panels/AreaAlertPanel.h"
 #include "tests/missionedit/AreaListDriver.h"
 #include "tests/missionedit/MissionDataWindow.h"
 #include "tests/support/Screenshot.h"

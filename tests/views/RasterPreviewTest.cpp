@@ -31,7 +31,7 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr double RadiansPerDegree = Pi / 180.0;
 
-struct RasterSpec
+struct RasterSample
 {
     const char* name;
     uint32_t scale;
@@ -60,28 +60,28 @@ protected:
 
     // A raster made from a picture as the program makes it (so the map set
     // keeps its grey-level preview), with its resolutions set exactly.
-    void AddRaster(const RasterSpec& spec)
+    void AddRaster(const RasterSample& sample)
     {
-        const int seed = spec.seed;
-        auto picture = MakePicture(spec.columns, spec.rows, [=](int x, int y) -> uint32_t {
+        const int seed = sample.seed;
+        auto picture = MakePicture(sample.columns, sample.rows, [=](int x, int y) -> uint32_t {
             const uint32_t level = (((x * 7 + y * 3) / (3 + seed) + x / 11) % 4) * 85;
             return Rgb(level, level, level);
         });
         UIDRaster raster;
         ASSERT_TRUE(raster.CreateFromImage(picture.get(), nullptr, nullptr, nullptr));
-        raster.SetName(spec.name);
-        raster.SetBounds(spec.south, spec.west, spec.north, spec.east);
-        raster.SetScale(spec.scale);
+        raster.SetName(sample.name);
+        raster.SetBounds(sample.south, sample.west, sample.north, sample.east);
+        raster.SetScale(sample.scale);
         ASSERT_TRUE(set->AddRaster(&raster, -1));
         const int index = set->GetObjectCount() - 1;
         uint16_t* words = nullptr;
         ASSERT_EQ(set->GetObject(index, &words), 2);
         auto* record = reinterpret_cast<RasterRecord*>(words);
-        const double span = spec.east < spec.west ? spec.east + 2 * Pi - spec.west : spec.east - spec.west;
-        PutReal48(record->LatitudeResolution, (spec.north - spec.south) / (spec.rows - 1));
-        PutReal48(record->LongitudeResolution, span / (spec.columns - 1));
-        PutReal48(record->NorthSouthGroundResolution, spec.groundResolution);
-        PutReal48(record->EastWestGroundResolution, spec.groundResolution);
+        const double span = sample.east < sample.west ? sample.east + 2 * Pi - sample.west : sample.east - sample.west;
+        PutReal48(record->LatitudeResolution, (sample.north - sample.south) / (sample.rows - 1));
+        PutReal48(record->LongitudeResolution, span / (sample.columns - 1));
+        PutReal48(record->NorthSouthGroundResolution, sample.groundResolution);
+        PutReal48(record->EastWestGroundResolution, sample.groundResolution);
         set->SetModified();
         set->NotifyObservers();
         Pump();
@@ -200,9 +200,9 @@ protected:
 };
 
 // Two 1:50,000 rasters beside each other and a 1:250,000 one over both.
-const RasterSpec Topo50West = {"TOPO50 W", 50000, 0.3000, 0.5000, 0.3006, 0.5008, 400, 300, 5.0, 1};
-const RasterSpec Joint250 = {"JOINT250", 250000, 0.2990, 0.4990, 0.3020, 0.5040, 300, 260, 25.0, 2};
-const RasterSpec Topo50East = {"TOPO50 E", 50000, 0.3000, 0.5008, 0.3006, 0.5016, 400, 300, 5.0, 3};
+const RasterSample Topo50West = {"TOPO50 W", 50000, 0.3000, 0.5000, 0.3006, 0.5008, 400, 300, 5.0, 1};
+const RasterSample Joint250 = {"JOINT250", 250000, 0.2990, 0.4990, 0.3020, 0.5040, 300, 260, 25.0, 2};
+const RasterSample Topo50East = {"TOPO50 E", 50000, 0.3000, 0.5008, 0.3006, 0.5016, 400, 300, 5.0, 3};
 
 TEST_F(RasterPreviewTest, ScaleGroupsTreeClicksAndKeys)
 {
@@ -319,8 +319,8 @@ TEST_F(RasterPreviewTest, ScaleGroupsTreeClicksAndKeys)
 TEST_F(RasterPreviewTest, OverlapAntimeridianResizeAndUnusableRasters)
 {
     // The later of two overlapping rasters is drawn on top and current.
-    const RasterSpec lower = {"LOWER", 100000, 0.1000, 0.2000, 0.1020, 0.2030, 300, 200, 10.0, 1};
-    const RasterSpec upper = {"UPPER", 100000, 0.1005, 0.2005, 0.1025, 0.2035, 300, 200, 10.0, 4};
+    const RasterSample lower = {"LOWER", 100000, 0.1000, 0.2000, 0.1020, 0.2030, 300, 200, 10.0, 1};
+    const RasterSample upper = {"UPPER", 100000, 0.1005, 0.2005, 0.1025, 0.2035, 300, 200, 10.0, 4};
     AddRaster(lower);
     AddRaster(upper);
     ShowPage();
@@ -347,7 +347,7 @@ TEST_F(RasterPreviewTest, OverlapAntimeridianResizeAndUnusableRasters)
         const int first = 0;
         ASSERT_TRUE(set->DeleteObjects(&first, 1));
     }
-    const RasterSpec across = {"DATELINE", 100000, -0.3010, 3.0600, -0.3000, -3.1400, 500, 200, 10.0, 5};
+    const RasterSample across = {"DATELINE", 100000, -0.3010, 3.0600, -0.3000, -3.1400, 500, 200, 10.0, 5};
     AddRaster(across);
     Paint();
     EXPECT_EQ(Preview().GetCurrentRaster(), 0);
@@ -361,7 +361,7 @@ TEST_F(RasterPreviewTest, OverlapAntimeridianResizeAndUnusableRasters)
     // scale; beside a good one the good one shows with its scale.
     const int first = 0;
     ASSERT_TRUE(set->DeleteObjects(&first, 1));
-    const RasterSpec broken = {"BROKEN", 100000, 0.1000, 0.2000, 0.1020, 0.2030, 300, 200, 0.0, 6};
+    const RasterSample broken = {"BROKEN", 100000, 0.1000, 0.2000, 0.1020, 0.2030, 300, 200, 0.0, 6};
     AddRaster(broken);
     Paint();
     EXPECT_EQ(Preview().GetCurrentRaster(), -1);

@@ -1,4 +1,4 @@
-#include "missionedit/panels/AlertSpecificKinds.h"
+#include "missionedit/panels/AlertKindPanels.h"
 
 #include "core/Enumeration.h"
 #include "mission/Alert.h"

@@ -1,4 +1,4 @@
-#include "missionedit/panels/AlertSpecificControl.h"
+#include "missionedit/panels/AlertPanelHost.h"
 
 #include "core/Enumeration.h"
 #include "framework/Module.h"

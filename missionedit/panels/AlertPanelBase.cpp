@@ -1,4 +1,4 @@
-#include "missionedit/panels/AlertSpecificBase.h"
+#include "missionedit/panels/AlertPanelBase.h"
 
 #include "core/Enumeration.h"
 #include "framework/Module.h"

@@ -5,7 +5,7 @@
 // typed in its mode list and its grid.
 #pragma once
 
-#include "missionedit/panels/AlertSpecificBase.h"
+#include "missionedit/panels/AlertPanelBase.h"
 #include "missionedit/panels/AreaWaypointList.h"
 #include "resources/resource.h"
 #include "shell/controls/GridControl.h"

@@ -5,10 +5,10 @@
 // kind panel and links the panels' Tab order with the page's grid.
 #pragma once
 
-#include "missionedit/panels/AlertSpecificArea.h"
-#include "missionedit/panels/AlertSpecificBase.h"
-#include "missionedit/panels/AlertSpecificCommon.h"
-#include "missionedit/panels/AlertSpecificKinds.h"
+#include "missionedit/panels/AreaAlertPanel.h"
+#include "missionedit/panels/AlertPanelBase.h"
+#include "missionedit/panels/CommonAlertPanel.h"
+#include "missionedit/panels/AlertKindPanels.h"
 #include "resources/resource.h"
 
 #include <vector>

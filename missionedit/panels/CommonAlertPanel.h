@@ -2,7 +2,7 @@
 // of a free number, where entering a name, type or mode creates the alert.
 #pragma once
 
-#include "missionedit/panels/AlertSpecificBase.h"
+#include "missionedit/panels/AlertPanelBase.h"
 #include "resources/resource.h"
 
 class EditControl;

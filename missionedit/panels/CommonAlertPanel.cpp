@@ -1,4 +1,4 @@
-#include "missionedit/panels/AlertSpecificCommon.h"
+#include "missionedit/panels/CommonAlertPanel.h"
 
 #include "core/Enumeration.h"
 #include "mission/MissionDatabase.h"

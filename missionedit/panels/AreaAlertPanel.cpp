@@ -1,4 +1,4 @@
-#include "missionedit/panels/AlertSpecificArea.h"
+#include "missionedit/panels/AreaAlertPanel.h"
 
 #include "core/Enumeration.h"
 #include "framework/Module.h"

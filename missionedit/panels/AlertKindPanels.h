@@ -8,7 +8,7 @@
 
 #include "core/Measurement.h"
 #include "missionedit/panels/AlertFieldSet.h"
-#include "missionedit/panels/AlertSpecificBase.h"
+#include "missionedit/panels/AlertPanelBase.h"
 #include "resources/resource.h"
 
 #include <functional>
