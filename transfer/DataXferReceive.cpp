@@ -284,7 +284,9 @@ int DataXferReceive::Run(int& contents)
         return 0;
     if (MapsState == CONTENT_COMPLETE)
         contents |= 1;
-    if (MissionState == CONTENT_COMPLETE)
+    // Mission data counts as complete at the first map block, but is decoded
+    // only at the end of the transfer: a run that failed after it has none.
+    if (MissionState == CONTENT_COMPLETE && m_MissionDatabase)
         contents |= 2;
     return static_cast<int>(code);
 }
@@ -813,6 +815,13 @@ XferResult DataXferReceive::StoreMapBlock(const LinkSlot* slot)
         return XFER_OK;
     }
     const MessageSubHeader header = ReadSubHeader(message);
+    // The blocks of a map type are 498 words each but the last, which holds
+    // the rest of the size the request gave: any other length is not taken.
+    const uint32_t size = header.RecordKind < MAP_TYPE_COUNT ? MapTypeTable[header.RecordKind].SizeWords : 0;
+    if (header.Value >= size || static_cast<uint32_t>(w) != std::min<uint32_t>(MAP_BLOCK_WORDS, size - header.Value)) {
+        PostSignal(MSG_MAP_BLOCK, NACK);
+        return XFER_OK;
+    }
     const int16_t type = static_cast<int16_t>(header.RecordKind);
     if (type == m_LastBlockType && header.Value == m_LastBlockOffset && w == m_LastBlockWords) {
         PostSignal(MSG_MAP_BLOCK, ACK);
@@ -919,7 +928,10 @@ void DataXferReceive::DecodeMissionData()
     // Porvex is stopped after this: the ACK must have left the line first.
     m_EndAckLogged = sequence && WaitForLogged(sequence, END_ACK_WAIT_MS);
 
-    if (MapsState == CONTENT_PENDING && static_cast<uint32_t>(m_BlocksReceived) == TotalBlocks)
+    // The maps are whole when every block arrived and they filled the buffer.
+    const uint16_t* start = static_cast<const uint16_t*>(MapBuffers[0]);
+    const uint64_t written = start && m_WritePointer ? static_cast<uint64_t>(m_WritePointer - start) : 0;
+    if (MapsState == CONTENT_PENDING && static_cast<uint32_t>(m_BlocksReceived) == TotalBlocks && written == TotalWords)
         MapsState = TotalWords == 0 ? CONTENT_ABSENT : CONTENT_COMPLETE;
     if (MissionState != CONTENT_COMPLETE)
         return;

@@ -102,6 +102,33 @@ std::string Faults(MessageReceiver& receiver, std::istringstream& in)
             faults.BadSumRecord = n;
         else if (key == "mutate")
             faults.MutateSeed = n;
+        else if (key == "wire")
+            faults.WireSeed = n;
+        else if (key == "wireon")
+            faults.WireOn = n;
+        else if (key == "subheader" || key == "word") {
+            // subheader=K:W:V[,..], word=ID:N:W:V[,..]
+            const size_t fields = key == "word" ? 4 : 3;
+            std::vector<std::vector<uint32_t>> items;
+            std::istringstream list(value);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                std::replace(item.begin(), item.end(), ':', ',');
+                items.push_back(Numbers(item));
+                if (items.back().size() != fields)
+                    return "error " + key + " " + value;
+            }
+            if (fields == 3) {
+                faults.SubHeader.clear();
+                for (const auto& p : items)
+                    faults.SubHeader.push_back({p[0], static_cast<uint16_t>(p[1]), static_cast<uint16_t>(p[2])});
+            } else {
+                faults.Words.clear();
+                for (const auto& p : items)
+                    faults.Words.push_back(
+                        {static_cast<uint16_t>(p[0]), p[1], static_cast<uint16_t>(p[2]), static_cast<uint16_t>(p[3])});
+            }
+        }
         else
             return "error unknown fault " + key;
     }
@@ -195,9 +222,9 @@ std::string Report(MessageReceiver& receiver, std::istringstream& in)
     char text[300];
     std::snprintf(text, sizeof(text),
                   "messages=%u checked=%u records=%u blocks=%u sent=%u nacks=%u speed=%u switched=%d done=%d "
-                  "stopped=%d endack=%d seen=",
+                  "stopped=%d endack=%d changed=%u changedacked=%u seen=",
                   r.Messages, r.Checked, r.Records, r.Blocks, r.Sent, r.Nacks, r.SpeedBit, r.Switched ? 1 : 0,
-                  r.Done ? 1 : 0, r.Stopped ? 1 : 0, r.EndAcked ? 1 : 0);
+                  r.Done ? 1 : 0, r.Stopped ? 1 : 0, r.EndAcked ? 1 : 0, r.Changed, r.ChangedAcked);
     return text + r.Seen + " failure=" + (r.FirstFailure.empty() ? "none" : r.FirstFailure);
 }
 

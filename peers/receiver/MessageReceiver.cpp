@@ -252,7 +252,7 @@ bool ReceiverStore::Load(const std::string& path)
 
 MessageReceiver::MessageReceiver()
     : m_Role("off"), m_Stopping(false), m_Busy(false), m_Silenced(false), m_Keyed(false), m_OfferedSizes(), m_NextBlockType(0),
-      m_NextBlockOffset(0), m_RecordsSeen(0), m_RecordsSent(0), m_BlocksSent(0), m_MutateState(0), m_LastRecordId(0), m_BaseBaud(0)
+      m_NextBlockOffset(0), m_RecordsSeen(0), m_RecordsSent(0), m_BlocksSent(0), m_MutateState(0), m_WireState(0), m_LastRecordId(0), m_BaseBaud(0)
 {
     UseKeys(L"");
     m_Thread = std::thread(&MessageReceiver::MessageThread, this);
@@ -308,6 +308,7 @@ void MessageReceiver::SetMessageFaults(const MessageFaults& faults)
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Faults = faults;
     m_MutateState = faults.MutateSeed;
+    m_WireState = faults.WireSeed;
 }
 
 MessageFaults MessageReceiver::GetMessageFaults() const
@@ -483,20 +484,59 @@ bool MessageReceiver::Converse(uint16_t messageId, const std::vector<uint16_t>& 
     return false;
 }
 
-void MessageReceiver::Mutate(std::vector<uint16_t>& words, size_t from)
+namespace {
+
+uint32_t NextRandom(uint32_t& state)
 {
-    uint32_t& state = m_MutateState;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+// One to three words from index from on, each XORed with a non-zero value.
+void XorWords(uint32_t& state, std::vector<uint16_t>& words, size_t from)
+{
     if (!state || words.size() <= from)
         return;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
-    const uint32_t changes = 1 + next() % 3;
+    const uint32_t changes = 1 + NextRandom(state) % 3;
     for (uint32_t i = 0; i < changes; ++i)
-        words[from + next() % (words.size() - from)] ^= static_cast<uint16_t>(1 + next() % 0xFFFF);
+        words[from + NextRandom(state) % (words.size() - from)] ^= static_cast<uint16_t>(1 + NextRandom(state) % 0xFFFF);
+}
+
+}  // namespace
+
+void MessageReceiver::Mutate(std::vector<uint16_t>& words, size_t from)
+{
+    XorWords(m_MutateState, words, from);
+}
+
+void MessageReceiver::ChangeWords(std::vector<uint16_t>& body, uint16_t messageId, uint32_t ordinal)
+{
+    for (const MessageFaults::WordChange& change : GetMessageFaults().Words)
+        if (change.MessageId == messageId && change.Ordinal == ordinal && change.Word < body.size())
+            body[change.Word] = change.Value;
+}
+
+bool MessageReceiver::ChangeOnWire(std::vector<uint16_t>& words, uint32_t wireClass, uint32_t record)
+{
+    const MessageFaults faults = GetMessageFaults();
+    bool changed = false;
+    if (m_WireState && (faults.WireOn & wireClass)) {
+        const bool sealed = wireClass == MessageFaults::WIRE_RECORDS || wireClass == MessageFaults::WIRE_BLOCKS;
+        XorWords(m_WireState, words, sealed ? SUBHEADER : 0);
+        changed = true;
+    }
+    for (const MessageFaults::SubHeaderChange& change : faults.SubHeader)
+        if (record && change.Record == record && change.Word < SUBHEADER && words.size() >= SUBHEADER) {
+            words[change.Word] = change.Value;
+            changed = true;
+        }
+    if (changed) {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        ++m_Report.Changed;
+    }
+    return changed;
 }
 
 void MessageReceiver::SwitchLine(uint16_t speedBit)
@@ -563,6 +603,7 @@ void MessageReceiver::StartRun()
     m_LastRecordId = 0;
     m_LastRecord.clear();
     m_MutateState = GetMessageFaults().MutateSeed;
+    m_WireState = GetMessageFaults().WireSeed;
 }
 
 bool MessageReceiver::PlainBody(const ReceivedFrame& frame, std::vector<uint16_t>& body, const char* what)
@@ -852,14 +893,20 @@ bool MessageReceiver::SendRecordMessage(uint16_t messageId, uint16_t kind, uint3
     std::vector<uint16_t> data = words;
     Mutate(data, 0);
     const bool spoil = k == GetMessageFaults().BadSumRecord;
+    const uint32_t wireClass = messageId == ID_BLOCK ? MessageFaults::WIRE_BLOCKS : MessageFaults::WIRE_RECORDS;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        Write(messageId, WORDS_DATA, Seal(cipher, kind, value, data, spoil && attempt == 0));
+        std::vector<uint16_t> message = Seal(cipher, kind, value, data, spoil && attempt == 0);
+        // A changed message is sent once; its resends are whole.
+        const bool changed = attempt == 0 && ChangeOnWire(message, wireClass, k);
+        Write(messageId, WORDS_DATA, message);
         ReceivedFrame answer;
         if (!Await(messageId, WORDS_ACK, 1500, &answer, WORDS_NACK))
             continue;
         std::lock_guard<std::mutex> lock(m_Lock);
         if (answer.Kind == ACK) {
             ++m_Report.Sent;
+            if (changed)
+                ++m_Report.ChangedAcked;
             return true;
         }
         ++m_Report.Nacks;
@@ -885,7 +932,9 @@ bool MessageReceiver::SendStore()
             Put32(body, DIR_ENTRIES + DIR_ENTRY * j + 2, object.KindCode);
         }
         Mutate(body, 0);
+        ChangeWords(body, ID_DIRECTORY, i);
         body.insert(body.begin(), SUBHEADER, 0);
+        ChangeOnWire(body, MessageFaults::WIRE_DIRECTORY, 0);
         if (!Converse(ID_DIRECTORY, body))
             return false;
     }
@@ -893,6 +942,7 @@ bool MessageReceiver::SendStore()
                                                  : (store.HasMaps() ? 1 : 0) | (store.Mission.empty() ? 0 : 0x4000));
     std::vector<uint16_t> phases = profile.TwoPhaseRequest ? std::vector<uint16_t>{1, 0} : std::vector<uint16_t>{0};
     uint16_t speedBit = 0, accepted = 0;
+    uint32_t requests = 0;
     for (uint16_t phase : phases) {
         std::vector<uint16_t> body(BODY, 0);
         Put16(body, REQ_SPEED, profile.SpeedBits);
@@ -906,7 +956,9 @@ bool MessageReceiver::SendStore()
         }
         Put16(body, REQ_ENTRIES, used);
         Mutate(body, 0);
+        ChangeWords(body, ID_REQUEST, ++requests);
         body.insert(body.begin(), SUBHEADER, 0);
+        ChangeOnWire(body, MessageFaults::WIRE_REQUEST, 0);
         if (!Converse(ID_REQUEST, body))
             return false;
         // A PC that has nothing to take ends at the request, after a pause.
@@ -985,7 +1037,13 @@ bool MessageReceiver::SendToPc(const ReceivedFrame& frame)
     case ID_START: {
         Answer(frame, reject);
         const bool good = frame.Data.empty() || Fail("start with data");
-        return !reject ? SendStore() && good : good;
+        if (reject)
+            return good;
+        // A run it gave up on is over too.
+        const bool sent = SendStore();
+        if (!sent)
+            MarkDone(false);
+        return sent && good;
     }
     case ID_STOP: {
         Answer(frame);

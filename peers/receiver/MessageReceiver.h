@@ -43,6 +43,27 @@ struct MessageFaults {
     uint32_t RepeatBlock = 0;     // the k-th block it sends goes twice
     uint32_t BadSumRecord = 0;    // the k-th record or block it sends has a bad checksum
     uint32_t MutateSeed = 0;      // non-zero: bodies it sends are changed from this seed
+    // Changes on the line, after sealing and enciphering: the first sending
+    // of each message of the classes in WireOn has words of its data changed
+    // from WireSeed (records and blocks: their enciphered body only).
+    uint32_t WireSeed = 0;
+    uint32_t WireOn = WIRE_ALL;
+    enum { WIRE_DIRECTORY = 1, WIRE_REQUEST = 2, WIRE_RECORDS = 4, WIRE_BLOCKS = 8, WIRE_ALL = 15 };
+    // The first sending of the k-th record or block it sends has sub-header word Word set to Value.
+    struct SubHeaderChange {
+        uint32_t Record;
+        uint16_t Word;
+        uint16_t Value;
+    };
+    std::vector<SubHeaderChange> SubHeader;
+    // Body word Word of the Ordinal-th directory (its number) or request it sends set to Value.
+    struct WordChange {
+        uint16_t MessageId;
+        uint32_t Ordinal;
+        uint16_t Word;
+        uint16_t Value;
+    };
+    std::vector<WordChange> Words;
 };
 
 // A receiver's memory: up to eight map-type buffers, the directory of the
@@ -77,6 +98,8 @@ struct MessageReport {
     bool Done = false;       // the transfer reached its end (or was stopped)
     bool Stopped = false;    // the PC sent its stop
     bool EndAcked = false;   // the PC acknowledged the end of a transfer it received
+    uint32_t Changed = 0;    // messages it changed after sealing (wire, sub-header faults)
+    uint32_t ChangedAcked = 0;  // of those, records and blocks the PC acknowledged
     std::string Seen;        // the PC's message ids, in order
     std::string FirstFailure;
 };
@@ -132,6 +155,10 @@ private:
     // Notes the first failure; false.
     bool Fail(const std::string& what);
     void Mutate(std::vector<uint16_t>& words, size_t from);
+    // The changes after sealing of a first sending; true when any was made.
+    bool ChangeOnWire(std::vector<uint16_t>& words, uint32_t wireClass, uint32_t record);
+    // The word changes of a plain body (without its sub-header).
+    void ChangeWords(std::vector<uint16_t>& body, uint16_t messageId, uint32_t ordinal);
     bool Keyed() const;
     void SwitchLine(uint16_t speedBit);
     void StartRun();
@@ -169,6 +196,7 @@ private:
     uint32_t m_RecordsSent;
     uint32_t m_BlocksSent;
     uint32_t m_MutateState;
+    uint32_t m_WireState;
     uint16_t m_LastRecordId;
     std::vector<uint16_t> m_LastRecord;
     uint32_t m_BaseBaud;  // the rate before a switch, 0 while not switched

@@ -29,6 +29,13 @@
 //                                                  ACK or a late ACK of the k-th record or block it takes; a
 //                                                  gap, a repeat or a bad checksum in the k-th it sends;
 //                                                  seeded changes of every body it sends ("mfault clear")
+//          wire=SEED wireon=MASK subheader=K:W:V[,K:W:V..] word=ID:N:W:V[,..]
+//                                         -> ok   after sealing and enciphering: seeded changes of the first
+//                                                  sending of each directory (1), request (2), mission record
+//                                                  (4) or map block (8) in MASK (records and blocks: their
+//                                                  enciphered body), resends whole;
+//                                                  sub-header word W of the k-th record or block set to V;
+//                                                  body word W of directory N or of the N-th request set to V
 //   keys ROOT                             -> ok   the keys under HKEY_CURRENT_USER\ROOT in place of the
 //                                                  machine's ("keys -": the machine's)
 //   store clear | store load FILE | store save FILE
@@ -37,7 +44,9 @@
 //                                                  records; what a send delivers becomes the store
 //   store                                 -> objects=N words=W0,..,W7 mission=M
 //   report [wait=MS]                      -> messages=.. checked=.. records=.. blocks=.. sent=.. nacks=..
-//                                            speed=.. switched=0|1 done=0|1 stopped=0|1 endack=0|1 seen=ID,..
+//                                            speed=.. switched=0|1 done=0|1 stopped=0|1 endack=0|1
+//                                            changed=.. changedacked=.. (records and blocks changed after
+//                                            sealing that the PC acknowledged) seen=ID,..
 //                                            failure=TEXT (the first failed check, "none"); with
 //                                            wait=MS, once the run is done or MS have passed
 //   frame ID FLAGWORD WORDS SEED          -> ok   one frame with the test pattern, no wait

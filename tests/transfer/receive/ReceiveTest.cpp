@@ -6,11 +6,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +22,10 @@
 #include "core/ReceiverReal.h"
 #include "mission/MissionDatabase.h"
 #include "peers/receiver/ReceiverControl.h"
+#include "tests/mapset/document/MapSetTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/transfer/receive/ReceiveDialogDriver.h"
+#include "tests/transfer/send/SendTestSupport.h"
 #include "tests/transfer/worker/XferTestSupport.h"
 #include "transfer/DataXferReceive.h"
 #include "transfer/link/ComPorts.h"
@@ -63,6 +67,74 @@ HWND WaitForDialog(DWORD thread, DWORD ms)
     return finder.Found;
 }
 
+// The receive object at the end of its own pages, a no-access page behind
+// it and sentinel bytes in front: a write past the object faults or shows.
+class GuardedReceive {
+public:
+    GuardedReceive()
+    {
+        const size_t page = 4096;
+        m_Pages = (sizeof(DataXferReceive) + kFront + page - 1) / page * page;
+        m_Base = static_cast<uint8_t*>(VirtualAlloc(nullptr, m_Pages + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        DWORD old;
+        VirtualProtect(m_Base + m_Pages, page, PAGE_NOACCESS, &old);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(m_Base + m_Pages);
+        m_Object = reinterpret_cast<uint8_t*>((end - sizeof(DataXferReceive)) & ~static_cast<uintptr_t>(15));
+        std::memset(m_Base, kSentinel, m_Pages);
+        m_Receive = new (m_Object) DataXferReceive(GetModuleHandleW(nullptr), nullptr);
+    }
+    ~GuardedReceive()
+    {
+        m_Receive->~DataXferReceive();
+        VirtualFree(m_Base, 0, MEM_RELEASE);
+    }
+    DataXferReceive& operator*() { return *m_Receive; }
+    DataXferReceive* operator->() { return m_Receive; }
+    // The bytes around the object and the unused places of its record
+    // tables (zero since construction) are as they were.
+    bool Intact() const
+    {
+        for (const uint8_t* b = m_Base; b < m_Object; ++b)
+            if (*b != kSentinel)
+                return false;
+        for (const uint8_t* b = m_Object + sizeof(DataXferReceive); b < m_Base + m_Pages; ++b)
+            if (*b != kSentinel)
+                return false;
+        const DataXferReceive& r = *m_Receive;
+        return Zero(r.m_WaypointRecords + r.m_WaypointCount, DataXferReceive::MaxWaypoints - r.m_WaypointCount) &&
+               Zero(r.m_AlertRecords + r.m_AlertCount, DataXferReceive::MaxAlerts - r.m_AlertCount) &&
+               Zero(r.m_RouteRecords + r.m_RouteCount, DataXferReceive::MaxRouteChunks - r.m_RouteCount);
+    }
+
+private:
+    template <class Record>
+    static bool Zero(const Record* first, size_t count)
+    {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(first);
+        for (size_t i = 0; i < count * sizeof(Record); ++i)
+            if (b[i])
+                return false;
+        return true;
+    }
+    static const size_t kFront = 64;
+    static const uint8_t kSentinel = 0xA5;
+    size_t m_Pages;
+    uint8_t* m_Base;
+    uint8_t* m_Object;
+    DataXferReceive* m_Receive;
+};
+
+// The worker's result messages as the dialog's loop takes them.
+int g_Results = 0;
+LRESULT CALLBACK CountResults(int code, WPARAM remove, LPARAM lParam)
+{
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && remove == PM_REMOVE && msg->message >= WM_XFER_COMPLETE &&
+        msg->message <= WM_XFER_INCOMPATIBLE)
+        ++g_Results;
+    return CallNextHookEx(nullptr, code, remove, lParam);
+}
+
 // What the transfer dialog showed when its result arrived, and what Run handed over.
 struct Outcome {
     int Code = -2;
@@ -75,6 +147,8 @@ struct Outcome {
     std::vector<uint16_t> Maps;
     bool HasMaps = false;
     std::unique_ptr<MissionDatabase> Mission;
+    int Results = 0;      // result messages the dialog took
+    bool Intact = false;  // nothing written outside the object's buffers
 };
 
 struct WatchContext {
@@ -150,13 +224,20 @@ protected:
     {
         EXPECT_EQ(Sim("play receive"), "ok");
         Outcome out;
-        std::unique_ptr<DataXferReceive> receive(new DataXferReceive(GetModuleHandleW(nullptr), nullptr));
+        GuardedReceive receive;
         WatchContext context = {GetCurrentThreadId(), shot, cancel, &out};
         HANDLE watcher = CreateThread(nullptr, 0, Watch, &context, 0, nullptr);
         out.Contents = contents;
+        g_Results = 0;
+        HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountResults, nullptr, GetCurrentThreadId());
         out.Code = receive->Run(out.Contents);
+        UnhookWindowsHookEx(hook);
+        out.Results = g_Results;
         WaitForSingleObject(watcher, 60000);
         CloseHandle(watcher);
+        out.Intact = receive.Intact() && HeapValidate(GetProcessHeap(), 0, nullptr);
+        EXPECT_EQ(out.Results, 1);
+        EXPECT_TRUE(out.Intact);
         if (out.Contents & 1) {
             HGLOBAL block = nullptr;
             const unsigned bytes = receive->GetMapData(block);
@@ -538,6 +619,132 @@ TEST_F(Receive, DecodesRecordsByTheMissionModel)
     EXPECT_EQ(routes.GetRoute(2), nullptr);
     ASSERT_NE(routes.GetRoute(3), nullptr);
     EXPECT_EQ(routes.GetRoute(3)->GetLegCount(), 28u);
+}
+
+// ---- hostile input from the receiver
+
+// One receive per row; every row ends with one result, nothing written
+// outside the object's buffers, and no content handed over unless it is the
+// simulator's. Rows that change records and blocks send each of them changed
+// once and whole after the NACK, so one receive covers many of them.
+struct HostileCase {
+    const char* Name;
+    const char* Faults;
+    const char* Store;
+    int Chosen;
+    int Contents;  // what arrives completely; -1: any
+    int Changed;   // records and blocks sent changed, all NACKed; -1: not counted
+};
+
+class ReceiveHostile : public Receive, public ::testing::WithParamInterface<HostileCase> {};
+
+const HostileCase kHostileCases[] = {
+    // Enciphered bodies of records and blocks changed on the line.
+    {"wire-records-blocks-1", "wire=11 wireon=12", "objects=2 types=1200,3 waypoints=12", 3, 3, 16},
+    {"wire-records-blocks-2", "wire=0x5eed wireon=12", "objects=2 types=1200,3 waypoints=12", 3, 3, 16},
+    // Sub-header fields: DataWords 0, 600, 65535, 77, 79 on waypoints; on the
+    // blocks DataWords 600 in a 504-word frame, 497 and 203 (the body length
+    // still fits) and a map type that the request does not hold.
+    {"subheader", "subheader=1:3:0,2:3:600,3:3:65535,4:3:77,5:3:79,6:3:600,7:3:497,8:3:203,9:0:5",
+     "objects=2 types=1200,3 waypoints=5", 3, 3, 9},
+    // The request's entry count beyond the eight entries, maps not chosen.
+    {"entries-9", "word=9811:1:8:9", "objects=2 types=600,3 waypoints=2", 2, 2, -1},
+    {"entries-65535", "word=9811:1:8:65535", "objects=2 types=600,3 waypoints=2", 2, 2, -1},
+    // Directory fields: count 5 and 65535, numbers 0 and 9, an unknown object type.
+    {"dir-count-5", "word=9810:1:1:5", "objects=40 types=10,3 waypoints=2", 3, 2, -1},
+    {"dir-count-65535", "word=9810:2:1:65535", "objects=40 types=10,3 waypoints=2", 3, 0, -1},
+    {"dir-number-0", "word=9810:2:0:0", "objects=40 types=10,3 waypoints=2", 3, 2, -1},
+    {"dir-number-9", "word=9810:2:0:9", "objects=40 types=10,3 waypoints=2", 3, 2, -1},
+    {"dir-type", "word=9810:1:6:0x7fff", "objects=40 types=10,3 waypoints=2", 3, 2, -1},
+    // Request fields: a size above the limit, sizes larger and smaller than
+    // what comes, unknown speed bits, nothing offered, no entries.
+    {"req-size-over", "word=9811:1:12:0x80", "objects=2 types=10,3 waypoints=2", 3, 2, -1},
+    {"req-size-larger", "word=9811:1:11:600", "objects=2 types=10,3 waypoints=2", 3, 0, -1},
+    {"req-size-smaller", "word=9811:1:15:2", "objects=2 types=10,3 waypoints=2", 3, 0, -1},
+    {"req-speed", "word=9811:1:0:0x30", "objects=2 types=10,3 waypoints=2", 3, 0, -1},
+    {"req-offer-0", "word=9811:1:3:0", "objects=2 types=10,3 waypoints=2", 3, 1, -1},
+    {"req-entries-0", "word=9811:1:8:0", "objects=2 types=10,3 waypoints=2", 3, 2, -1},
+    // Directories and requests changed anywhere on the line.
+    {"wire-negotiation-1", "wire=1 wireon=3", "objects=40 types=10,3 waypoints=2", 3, -1, -1},
+    {"wire-negotiation-2", "wire=2 wireon=3", "objects=40 types=10,3 waypoints=2", 3, -1, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Simulator, ReceiveHostile, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             std::string name = info.param.Name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST_P(ReceiveHostile, EndsOnceAndHandsOverOnlyTheReceiversData)
+{
+    const HostileCase& c = GetParam();
+    ASSERT_EQ(Sim(std::string("store fill ") + c.Store), "ok");
+    ASSERT_EQ(Sim(std::string("mfault ") + c.Faults), "ok");
+    MessageBoxCapture boxes(IDOK);
+    Outcome out = RunReceive(c.Chosen, nullptr);
+    ASSERT_TRUE(out.Finished) << report;
+    EXPECT_EQ(out.Code, IDOK);
+    if (c.Contents >= 0) {
+        EXPECT_EQ(out.Contents, c.Contents) << report;
+    }
+    if (c.Changed >= 0) {
+        EXPECT_EQ(Field(report, "changed"), std::to_string(c.Changed)) << report;
+        EXPECT_EQ(Field(report, "changedacked"), "0") << report;
+        EXPECT_EQ(Field(report, "nacks"), std::to_string(c.Changed)) << report;
+    }
+    ReceiverStore store;
+    ASSERT_TRUE(ReadSimulatorStore(*sim, store));
+    if (out.Contents & 1) {
+        std::vector<uint16_t> words;
+        for (const auto& type : store.MapTypes)
+            words.insert(words.end(), type.begin(), type.end());
+        EXPECT_TRUE(out.Maps == words) << out.Maps.size() << " words of " << words.size();
+    }
+    if (out.Contents & 2) {
+        ASSERT_TRUE(out.Mission);
+        EXPECT_EQ(out.Mission->GetWaypointCount(), store.Mission.size());
+        for (unsigned n = 1; n <= store.Mission.size(); ++n)
+            EXPECT_TRUE(out.Mission->WaypointExists(n)) << n;
+    }
+}
+
+// ---- round trip
+
+// A map set and mission data sent to the simulator come back by a receive.
+TEST_F(Receive, RoundTripOfASend)
+{
+    TessarySet set;
+    MissionDatabase db;
+    FillMapSet(set);
+    FillMission(db);
+    ASSERT_EQ(Sim("store clear"), "ok");
+    ASSERT_EQ(Sim("play send"), "ok");
+    {
+        SendRow row(&set, &db, port);
+        ASSERT_EQ(row.Run(3), static_cast<UINT>(WM_XFER_COMPLETE)) << Sim("report");
+    }
+    const std::string sent = Sim("report wait=20000");
+    ASSERT_EQ(Field(sent, "failure"), "none") << sent;
+
+    Outcome out = RunReceive(3, "round-trip");
+    ASSERT_EQ(out.Contents, 3) << report;
+    TessarySet back;
+    ASSERT_TRUE(back.New(L"C:\\maps\\back.tsm"));
+    ASSERT_TRUE(back.ParseObjects(out.Maps.data(), static_cast<uint32_t>(out.Maps.size() * 2), 0, nullptr, nullptr));
+    ASSERT_EQ(back.GetObjectCount(), set.GetObjectCount());
+    for (int i = 0; i < set.GetObjectCount(); ++i) {
+        uint16_t *sentRecord = nullptr, *backRecord = nullptr;
+        set.GetObject(i, &sentRecord);
+        back.GetObject(i, &backRecord);
+        ASSERT_TRUE(sentRecord && backRecord);
+        EXPECT_TRUE(WordsOf(sentRecord) == WordsOf(backRecord)) << "object " << i;
+    }
+    // The received mission data gives again the records that were sent.
+    ReceiverStore store;
+    ASSERT_TRUE(ReadSimulatorStore(*sim, store));
+    ASSERT_TRUE(out.Mission);
+    EXPECT_EQ(CompareStore(set, out.Mission.get(), store), "");
 }
 
 }  // namespace
