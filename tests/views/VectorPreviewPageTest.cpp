@@ -26,21 +26,18 @@ namespace {
 
 constexpr double RadiansPerDegree = 3.141592653589793 / 180.0;
 
-// Counts a message to a window, before its own map.
-class MessageCounter : public CMessageMap
-{
-public:
-    explicit MessageCounter(UINT message) : m_Message(message) {}
-    BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&, DWORD) override
-    {
-        count += msg == m_Message ? 1 : 0;
-        return FALSE;
-    }
-    int count = 0;
+// Left presses taken from the thread's queue for one window (the preview's
+// tooltip subclasses it, so the framework cannot).
+HWND g_PressTarget = nullptr;
+int g_Presses = 0;
 
-private:
-    UINT m_Message;
-};
+LRESULT CALLBACK CountPresses(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code >= 0 && wParam == PM_REMOVE && msg->message == WM_LBUTTONDOWN && msg->hwnd == g_PressTarget)
+        ++g_Presses;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 void PressKey(WORD key)
 {
@@ -365,27 +362,27 @@ TEST_F(VectorPreviewPageTest, ToolBarAndPalettes)
     Page().SendMessage(WM_COMMAND, ID_MISSION_TOOL_ALERTS, reinterpret_cast<LPARAM>(Bar().m_hWnd));
     Pump();
     ASSERT_TRUE(alerts.IsWindowVisible());
-    MessageCounter presses(WM_LBUTTONDOWN);
-    CContainedWindow spy(&presses);
-    spy.SubclassWindow(Preview());
+    g_PressTarget = Preview().m_hWnd;
+    g_Presses = 0;
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountPresses, nullptr, GetCurrentThreadId());
     POINT onMap = {60, 60};
     Preview().ClientToScreen(&onMap);
     SetCursorPos(onMap.x, onMap.y);
     EXPECT_EQ(GetCapture(), alerts.m_hWnd);
     mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
     mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    for (int i = 0; i < 10 && presses.count == 0; ++i)
+    for (int i = 0; i < 50 && g_Presses == 0; ++i)
     {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         Pump();
     }
-    spy.UnsubclassWindow();
+    UnhookWindowsHookEx(hook);
     EXPECT_FALSE(alerts.IsWindowVisible());
     EXPECT_NE(GetCapture(), alerts.m_hWnd);
-    // The press replayed at the cursor does not reach the map under Wine
-    // here (a second button-down while the first is held); on Windows it
-    // does. Counted, not asserted.
-    RecordProperty("replayed_presses", presses.count);
+    EXPECT_EQ(g_Presses, 1);
+    // The press the palette took and replayed leaves the map's own drag off.
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    Pump();
 
     // Tooltips.
     auto tip = [&](UINT id) {

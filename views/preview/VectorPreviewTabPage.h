@@ -130,7 +130,9 @@ private:
     MissionDataList* m_MissionList = nullptr;
     ToolBarMissionEditor* m_MissionToolBar = nullptr;
     HIMAGELIST m_StateImages = nullptr;
-    int m_RefreshPending = 0;
+    // Set at first, so that the first showing builds the tree even when the
+    // map set has not changed since the start.
+    int m_RefreshPending = 1;
     int m_MissionDataSettled = 1;
     POINT m_ClickPoint = {};
     int m_CheckedImage = 0;
