@@ -12,6 +12,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -263,7 +264,15 @@ void Journey::StartWithNoDocument()
     CreateDirectoryW(m_Files.c_str(), nullptr);
     for (const wchar_t* name : {L"JOURNEY.tsm", L"JOURNEY.tsd", L"JOURNEY.csv"})
         DeleteFileW(FilePath(name).c_str());
-    CreateDirectoryW((testsupport::ScreenshotFolder() + L"e2e").c_str(), nullptr);
+    // This run's pictures only.
+    const std::wstring pictures = testsupport::ScreenshotFolder() + L"e2e\\";
+    CreateDirectoryW(pictures.c_str(), nullptr);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((pictures + L"*.png").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found))
+        DeleteFileW((pictures + found.cFileName).c_str());
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
 
     // The map service runs before the program looks for it.
     m_ServiceKeeper.reset(intaketest::StartStandInService());
@@ -917,15 +926,18 @@ void Journey::SentToSixteenReceivers()
     GetEnvironmentVariableA("QUENDEL_E2E_FLIP", flips, sizeof flips);
     const std::string faults = std::string("faults flip=") + flips + " drop=0 loseack=0 delayack=0 ackjitter=0";
     std::vector<std::unique_ptr<ReceiverControlClient>> sims;
+    std::vector<std::array<uint32_t, 3>> kinds(names.size());  // vector, raster, image
     for (size_t i = 0; i < names.size(); ++i) {
         sims.emplace_back(new ReceiverControlClient);
         ASSERT_TRUE(sims[i]->Connect(names[i], 20000)) << names[i];
+        for (unsigned type = 0; type < 3; ++type)
+            kinds[i][type] = 0x808040u + unsigned((i + type) % 4);
         char profile[160];
         std::snprintf(profile, sizeof profile,
                       "profile speed=0x0F flags=auto accept=%s objects=auto banks=%zu mb=%d "
                       "kinds=0x%x,0x%x,0x%x",
-                      i == refusing ? "0x0001" : "0x4001", 1 + i % 2, 4 << (i % 3), 0x808040u + unsigned(i % 4),
-                      0x808040u + unsigned((i + 1) % 4), 0x808040u + unsigned((i + 2) % 4));
+                      i == refusing ? "0x0001" : "0x4001", 1 + i % 2, 4 << (i % 3), kinds[i][0], kinds[i][1],
+                      kinds[i][2]);
         for (const std::string command : {std::string("reset"), std::string("mfault clear"),
                                           faults,
                                           std::string(i == silent ? "silent 1" : "silent 0"), std::string(profile),
@@ -1002,6 +1014,7 @@ void Journey::SentToSixteenReceivers()
         ReceiverStore store;
         ASSERT_TRUE(ReadSimulatorStore(*sims[i], store));
         EXPECT_EQ("", CompareStore(set, i == refusing ? nullptr : &mission, store));
+        ASSERT_EQ(2u, store.Directory.size());
     }
     Driver::Command(dialog, IDC_SEND_QUIT);
     EXPECT_TRUE(m_Driver.WaitUntil([&] { return !IsWindow(dialog); }, 30000));
