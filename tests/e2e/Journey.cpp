@@ -33,6 +33,7 @@
 #include "mission/files/TSDArchiver.h"
 #include "resources/resource.h"
 #include "resources/alerts_ids.h"
+#include "resources/datatransfer_ids.h"
 #include "resources/missionedit_ids.h"
 #include "resources/routes_ids.h"
 #include "resources/send_ids.h"
@@ -41,6 +42,7 @@
 #include "tests/e2e/Driver.h"
 #include "tests/intake/IntakeXml.h"
 #include "tests/intake/ServiceScript.h"
+#include "tests/mapset/document/MapSetTestSupport.h"
 #include "tests/mapset/records/RecordsTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/transfer/send/SendTestSupport.h"
@@ -262,7 +264,7 @@ void Journey::StartWithNoDocument()
 
     m_Files = ExeFolder() + L"files\\";
     CreateDirectoryW(m_Files.c_str(), nullptr);
-    for (const wchar_t* name : {L"JOURNEY.tsm", L"JOURNEY.tsd", L"JOURNEY.csv"})
+    for (const wchar_t* name : {L"JOURNEY.tsm", L"JOURNEY.tsd", L"JOURNEY.csv", L"RECEIVED.tsm"})
         DeleteFileW(FilePath(name).c_str());
     // This run's pictures only.
     const std::wstring pictures = testsupport::ScreenshotFolder() + L"e2e\\";
@@ -453,7 +455,13 @@ void Journey::MapsDelivered()
 
 void Journey::VectorPreviewShowsTheVectorMap()
 {
-    LeftOut("the Vector Preview tab is a stand-in (issue 33)");
+    ShowTab(1);
+    // The page's map tree lists the vector map.
+    HWND tree = Driver::ChildOfClass(Driver::Child(m_Main, IDC_VECTOR_PREVIEW_PAGE), WC_TREEVIEWW);
+    ASSERT_NE(nullptr, tree);
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) >= 1; }, 10000));
+    Shot("vector-preview");
+    ShowTab(0);
 }
 
 // The colours of a window's client area as it shows on the screen.
@@ -776,7 +784,7 @@ void Journey::AlertsOfEachKind()
 
 void Journey::WaypointsAndRouteWithTheMouse()
 {
-    LeftOut("the Vector Preview and its mission editor tool bar are not built yet (issues 33, 34)");
+    LeftOut("making waypoints and routes with the mouse on the previews is not built yet (issue 34)");
 }
 
 // ---- 4. Saved, closed and opened again
@@ -1023,9 +1031,107 @@ void Journey::SentToSixteenReceivers()
 
 // ---- 6. Receive and merge
 
+// The receive dialog showing now: the selection (its Start shown) or the
+// transfer itself.
+HWND ReceiveDialog(Driver& driver, bool selection)
+{
+    HWND dialog = driver.TopLevel(L"#32770", L"Data Transfer");
+    if (!dialog || !Driver::Child(dialog, IDC_XFER_TITLE))
+        return nullptr;
+    const bool start = Driver::Visible(Driver::Child(dialog, IDC_XFER_START));
+    return start == selection ? dialog : nullptr;
+}
+
+// Answers a merge conflict dialog with Yes to All; true when one showed.
+bool AnswerMergeQuestion(Driver& driver)
+{
+    HWND question = driver.TopLevel(L"#32770", nullptr);
+    HWND all = question ? Driver::Child(question, IDC_MERGE_YES_TO_ALL) : nullptr;
+    if (!Driver::Visible(all))
+        return false;
+    std::printf("    [merge] \"%ls\" -> Yes to All\n", Driver::Text(question).c_str());
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDC_MERGE_YES_TO_ALL, BN_CLICKED), reinterpret_cast<LPARAM>(all));
+    driver.WaitUntil([&] { return !IsWindow(question) || !IsWindowVisible(question); }, 10000);
+    return true;
+}
+
 void Journey::ReceivedAndMerged()
 {
-    LeftOut("the Receive command is not built yet (issue 19)");
+    // The first receiver, holding what it was sent, on the preferred port.
+    const std::vector<std::string> ports = EnvironmentList("QUENDEL_TEST_PORTS");
+    const std::vector<std::string> names = EnvironmentList("QUENDEL_TEST_SIMS");
+    ASSERT_FALSE(names.empty());
+    ReceiverControlClient sim;
+    ASSERT_TRUE(sim.Connect(names[0], 20000));
+    for (const char* command : {"mfault clear", "faults flip=0 drop=0 loseack=0 delayack=0 ackjitter=0",
+                                "profile speed=0x0F kinds=0x808040,0x808040,0x808040 flags=auto objects=auto "
+                                "offer=auto twophase=0",
+                                "play receive"})
+        ASSERT_EQ("ok", sim.Command(command)) << command;
+    Command(ID_COM_PORT_SETUP);
+    HWND settings = m_Driver.WaitTopLevel(L"#32770", L"COM Port Settings", 20000);
+    ASSERT_NE(nullptr, settings);
+    HWND portList = Driver::Child(settings, IDC_COM_PORT);
+    const int port = FindItem(m_Driver.ComboTexts(portList), ports[0], false);
+    ASSERT_GE(port, 0) << ports[0];
+    Driver::ChooseItem(portList, port);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(portList, CB_GETCURSEL, 0, 0) == port; }, 10000));
+    Shot("com-port-settings", settings);
+    Driver::Command(settings, IDC_COM_OK);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return !IsWindow(settings); }, 10000));
+
+    // Maps into a new map set, the mission data merged.
+    m_Driver.SetAnswer(L"Add To Map Set", IDNO);
+    m_Driver.SetAnswer(L"Merge Data", IDYES);
+    Command(ID_FILE_RECEIVE);
+    HWND selection = nullptr;
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return (selection = ReceiveDialog(m_Driver, true)) != nullptr; }, 30000));
+    Shot("receive-selection", selection);
+    Driver::Command(selection, IDC_XFER_START);
+    HWND transfer = nullptr;
+    ASSERT_TRUE(m_Driver.WaitUntil(
+        [&] {
+            transfer = ReceiveDialog(m_Driver, false);
+            return transfer && Driver::Visible(Driver::Child(transfer, IDOK));
+        },
+        180000));
+    const int shown = Driver::Visible(Driver::Child(transfer, IDC_XFER_STATUS)) ? IDC_XFER_STATUS : IDC_XFER_RESULT;
+    EXPECT_EQ("Complete", Narrow(Driver::Text(Driver::Child(transfer, shown))));
+    Shot("receive-complete", transfer);
+    Driver::Command(transfer, IDOK);
+    // Every received item exists already: the replace questions, Yes to All.
+    int merges = 0;
+    ASSERT_TRUE(m_Driver.WaitUntil(
+        [&] {
+            merges += AnswerMergeQuestion(m_Driver) ? 1 : 0;
+            return merges > 0 && !ReceiveDialog(m_Driver, false) && IsWindowEnabled(m_Main);
+        },
+        60000));
+    EXPECT_EQ(1, merges);
+    std::vector<std::wstring> captions;
+    for (const SeenBox& box : m_Driver.TakeSeen())
+        captions.push_back(box.Caption);
+    EXPECT_EQ((std::vector<std::wstring>{L"Add To Map Set", L"Merge Data"}), captions);
+    m_Driver.ClearAnswer(L"Add To Map Set");
+    m_Driver.ClearAnswer(L"Merge Data");
+    Shot("received-mission");
+
+    // Both saved: the received map set equals the one sent, the mission is
+    // what it was.
+    ShowTab(0);
+    WaitTitle(L"Quendel - [Map Set.tsm*]");
+    Shot("received-maps");
+    Command(ID_FILE_SAVE_AS);
+    AnswerFileDialog(L"Save As", FilePath(L"RECEIVED.tsm"), 1);
+    WaitTitle(L"Quendel - [RECEIVED.tsm]");
+    ShowTab(4);
+    Command(ID_FILE_SAVE);
+    WaitTitle(L"Quendel - [JOURNEY.csv]");
+    TessarySet sent, received;
+    ASSERT_TRUE(sent.Load(FilePath(L"JOURNEY.tsm")));
+    ASSERT_TRUE(received.Load(FilePath(L"RECEIVED.tsm")));
+    EXPECT_TRUE(RecordsOf(sent) == RecordsOf(received));
+    CheckMissionFile(FilePath(L"JOURNEY.csv"), true);
 }
 
 // ---- 7. Exit
