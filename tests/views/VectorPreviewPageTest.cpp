@@ -6,12 +6,16 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "framework/DialogSeam.h"
 #include "framework/Framework.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionPreviewData.h"
+#include "missionedit/dialogs/WaypointPropertiesDlg.h"
 #include "shell/controls/QuendelTreeView.h"
 #include "shell/controls/TabControl.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -495,6 +499,151 @@ TEST_F(VectorPreviewPageTest, CommandsMenusAndShownObjects)
     EXPECT_EQ(Tree().GetCheck(Item(2)), 1);
     EXPECT_EQ(Tree().GetCheck(Item(0)), 0);
     EXPECT_TRUE(Page().IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Editing on the map with the editor on: new waypoints through their dialog,
+// picking among items under the mouse, the waypoint drag and the keys.
+class MapEditingTest : public VectorPreviewPageTest
+{
+protected:
+    void SetUp() override
+    {
+        VectorPreviewPageTest::SetUp();
+        AddMap("FIRST", 0, 0);
+        ShowPage();
+        State().SetEditorEnabled(true);
+        Place(1, -30, 10);
+        Place(2, -30, 10);
+        Place(3, 40, -20);
+        Preview().ForceInvalidate();
+        Pump();
+    }
+    POINT Projected(unsigned n)
+    {
+        double lat = 0, lon = 0, x = 0, y = 0;
+        Preview().GetWaypointSpherePosition(n, &lat, &lon);
+        Preview().LatLonToPixel(lat, lon, &x, &y);
+        return POINT{long(x), long(y)};
+    }
+    POINT Empty() { return POINT{Preview().GetViewSize().cx / 2, Preview().GetViewSize().cy / 2 + 60}; }
+    void Send(UINT msg, WPARAM wParam, POINT p)
+    {
+        Preview().SendMessage(msg, wParam, MAKELPARAM(p.x, p.y));
+        Pump();
+    }
+    PreviewItemKey& Selection() { return Preview().m_Selection; }
+    bool ScreenUnclipped()
+    {
+        RECT clip = {};
+        GetClipCursor(&clip);
+        return clip.left == GetSystemMetrics(SM_XVIRTUALSCREEN) && clip.top == GetSystemMetrics(SM_YVIRTUALSCREEN) &&
+               clip.right - clip.left >= GetSystemMetrics(SM_CXSCREEN) &&
+               clip.bottom - clip.top >= GetSystemMetrics(SM_CYSCREEN);
+    }
+};
+
+TEST_F(MapEditingTest, NewWaypointOnEmptyGround)
+{
+    State().SetTool(ID_MISSION_TOOL_WAYPOINTS);
+    {
+        DialogAnswers answers;
+        answers.Push(WaypointPropertiesDlg::IDD, {IDCANCEL});
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, Empty());
+        ASSERT_EQ(answers.GetShown().size(), 1u);
+        EXPECT_EQ(answers.GetShown()[0].dialog, 328);
+    }
+    // Cancelled: no waypoint and no selection.
+    EXPECT_FALSE(database->WaypointExists(4));
+    EXPECT_TRUE(Selection().IsEmpty());
+    Shot("new-waypoint-cancelled");
+}
+
+TEST_F(MapEditingTest, PickingAmongItemsUnderTheMouse)
+{
+    State().SetTool(ID_MISSION_TOOL_SELECT);
+    const POINT both = Projected(1);
+    {
+        // Two waypoints at one pixel: both offered; dismissing changes nothing.
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::PopupMenu, {0});
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, both);
+        ASSERT_EQ(answers.GetShown().size(), 1u);
+        const auto& items = answers.GetShown()[0].menuItems;
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].id, 1u);
+        EXPECT_EQ(items[1].id, 2u);
+        EXPECT_TRUE(Selection().IsEmpty());
+        EXPECT_EQ(Preview().m_DraggingWaypoint, 0);
+    }
+    {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::PopupMenu, {2});
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, both);
+        Send(WM_LBUTTONUP, 0, both);
+        std::vector<PreviewItemKey> under;
+        Preview().GetItemsAtPixel(under, int(both.y) * Preview().GetViewSize().cx + int(both.x), true, false);
+        ASSERT_GE(under.size(), 2u);
+        EXPECT_TRUE(Selection().SameItem(under[1]));
+        EXPECT_EQ(Selection().kind, PreviewItemKey::MissionItem);
+    }
+    {
+        // A lone waypoint is chosen at once.
+        DialogAnswers answers;
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, Projected(3));
+        Send(WM_LBUTTONUP, 0, Projected(3));
+        EXPECT_TRUE(answers.GetShown().empty());
+        EXPECT_EQ(Selection().type, PreviewItemKey::Waypoint);
+        EXPECT_EQ(Selection().number, 3);
+        Shot("waypoint-3-selected");
+    }
+    // Esc clears the selection; every key is reported handled.
+    for (WPARAM key : {WPARAM('A'), WPARAM(VK_ESCAPE), WPARAM(VK_RETURN), WPARAM(VK_DELETE)})
+    {
+        BOOL handled = FALSE;
+        Preview().OnOverlayMessage(WM_KEYDOWN, key, 0, handled);
+        EXPECT_TRUE(handled) << key;
+    }
+    EXPECT_TRUE(Selection().IsEmpty());
+    // Empty ground with the select tool clears the selection and creates nothing.
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Projected(3));
+    Send(WM_LBUTTONUP, 0, Projected(3));
+    DialogAnswers answers;
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Empty());
+    EXPECT_TRUE(answers.GetShown().empty());
+    EXPECT_TRUE(Selection().IsEmpty());
+}
+
+TEST_F(MapEditingTest, WaypointDragStoresTheNewPosition)
+{
+    State().SetTool(ID_MISSION_TOOL_WAYPOINTS);
+    const POINT from = Projected(3);
+    const POINT to = {from.x - 25, from.y + 15};
+    DialogAnswers answers;
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    EXPECT_EQ(Preview().m_DraggingWaypoint, 1);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    Send(WM_LBUTTONUP, 0, to);
+    EXPECT_EQ(Preview().m_DraggingWaypoint, 0);
+    EXPECT_TRUE(answers.GetShown().empty());
+    const POINT now = Projected(3);
+    EXPECT_LE(std::abs(now.x - to.x), 1);
+    EXPECT_LE(std::abs(now.y - to.y), 1);
+    EXPECT_TRUE(ScreenUnclipped());
+    Shot("waypoint-3-dragged");
+
+    // Losing activation mid-drag ends it at the last point and unclips.
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, now);
+    ASSERT_EQ(Preview().m_DraggingWaypoint, 1);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, from);
+    BOOL handled = FALSE;
+    Preview().OnOverlayMessage(WM_ACTIVATE, WA_INACTIVE, 0, handled);
+    EXPECT_EQ(Preview().m_DraggingWaypoint, 0);
+    EXPECT_TRUE(ScreenUnclipped());
+    EXPECT_LE(std::abs(Projected(3).x - from.x), 1);
 }
 
 }  // namespace

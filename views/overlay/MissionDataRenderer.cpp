@@ -13,6 +13,11 @@
 #include "mission/Waypoint.h"
 #include "resources/resource.h"
 #include "views/preview/PreviewImage.h"
+#include "core/Position.h"
+#include "core/QuendelError.h"
+#include "framework/DialogSeam.h"
+#include "missionedit/MissionPreviewData.h"
+#include "missionedit/dialogs/WaypointPropertiesDlg.h"
 
 namespace {
 
@@ -116,15 +121,16 @@ void MissionDataRenderer::OnDatabaseChanged(DBObservable*, int event, unsigned)
     }
 }
 
-void CALLBACK MissionDataRenderer::OnPropertiesApplied(void* context, int number)
+int MissionDataRenderer::OnPropertiesApplied(void* context, int number)
 {
     auto* self = static_cast<MissionDataRenderer*>(context);
     if (!self)
-        return;
+        return 0;
     self->DeleteObjectsUnderCreation();
     self->m_RepaintOnChange = 1;
     self->m_Selection.number = number;
     self->Invalidate();
+    return 0;
 }
 
 RECT MissionDataRenderer::GetViewRectInView()
@@ -357,6 +363,17 @@ LRESULT MissionDataRenderer::OnMouseMove(WPARAM wParam, LPARAM lParam, bool* han
         CenterOn(int(x), int(-y));
         return 0;
     }
+    if ((wParam & MK_LBUTTON) && m_DraggingWaypoint)
+    {
+        // The tool's drag cursor shows the waypoint; only the end is kept.
+        POINT view = client;
+        ToViewCoordinates(&view, 1);
+        double lat = 0, lon = 0;
+        PixelToLatLon(view.x, view.y, GetLatRadiansPerPixel(), GetLonRadiansPerPixel(), true, &lat, &lon);
+        SetMousePosition(lat, lon);
+        m_BandEnd = client;
+        return 0;
+    }
     if (GetMessageId() != 0)
         return 0;
     POINT view = client;
@@ -369,28 +386,325 @@ LRESULT MissionDataRenderer::OnMouseMove(WPARAM wParam, LPARAM lParam, bool* han
     return 0;
 }
 
-// Creating and changing items with the mouse and keyboard belongs to the
-// editing tools; until they exist these leave every message to the preview.
-LRESULT MissionDataRenderer::OnLButtonDown(WPARAM, LPARAM, bool* handled)
+namespace {
+
+constexpr UINT ToolSelect = ID_MISSION_TOOL_SELECT;
+constexpr UINT ToolCreateWaypoints = ID_MISSION_TOOL_WAYPOINTS;
+constexpr int OverlayEllipsoid = 1;
+constexpr double DegreesPerRadianValue = 57.29577951308232;
+
+POINT ClientPoint(LPARAM lParam)
 {
-    *handled = false;
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+}  // namespace
+
+bool MissionDataRenderer::EndCreationState()
+{
+    if (m_CreationState == CreationBuilding)
+        FinishCreation();
+    else if (m_CreationState == CreationInserting)
+        CancelCreation();
+    else
+        return false;
+    return true;
+}
+
+LRESULT MissionDataRenderer::OnLButtonDown(WPARAM, LPARAM lParam, bool* handled)
+{
+    *handled = true;
+    const HWND window = GetWindow();
+    if (GetMessageId() != 0)
+    {
+        ::SetFocus(window);
+        return 0;
+    }
+    const UINT tool = MissionPreviewData::Instance()->GetTool();
+    const bool polar = m_MouseLat > PolarLimit || m_MouseLat < -PolarLimit;
+    const POINT click = ClientPoint(lParam);
+    POINT screen = click;
+    ::ClientToScreen(window, &screen);
+    POINT view = click;
+    ToViewCoordinates(&view, 1);
+    const RECT bounds = GetViewRectInView();
+    const bool inView = view.x >= bounds.left && view.x < bounds.right && view.y >= bounds.top && view.y < bounds.bottom;
+    if (!inView || IsPanMode() || !IsEditorOn())
+        *handled = false;
+    if (!inView || IsPanMode() || polar || !IsEditorOn())
+    {
+        ::SetFocus(window);
+        return 0;
+    }
+
+    const SIZE size = ViewSize();
+    std::vector<PreviewItemKey> items;
+    GetItemsAtPixel(items, int(size.cx * view.y + view.x), true, false);
+    bool create = false;
+    if (items.empty())
+    {
+        create = tool == ToolCreateWaypoints;
+        if (!EndCreationState())
+        {
+            m_Selection.Clear();
+            if (!create)
+                Invalidate();
+        }
+        if (create)
+            CreateWaypointAt(view);
+        ::SetFocus(window);
+        return 0;
+    }
+
+    int selectedIndex = -1;
+    bool uses = false;
+    std::vector<int> offered;
+    for (int i = 0; i < int(items.size()); ++i)
+    {
+        const PreviewItemKey& item = items[std::size_t(i)];
+        if (item.SameItem(m_Selection))
+            selectedIndex = i;
+        if (item.kind == PreviewItemKey::MissionItem && item.type == PreviewItemKey::Waypoint && !m_Selection.IsEmpty() &&
+            m_Selection.kind == PreviewItemKey::MissionItem && m_Database)
+        {
+            if (m_Selection.type == PreviewItemKey::Route && !m_RouteCopy)
+            {
+                const Route* route = m_Database->GetRouteDatabase()->GetRoute(unsigned(m_Selection.number));
+                uses = uses || (route && route->UsesWaypoint(unsigned(item.number)));
+            }
+            else if (m_Selection.type == PreviewItemKey::Alert && !m_AreaCopy && !m_PendingCircle && !m_PendingLine &&
+                     !m_PendingRectangle)
+            {
+                const Alert* alert = m_Database->GetAlertDatabase()->GetAlert(unsigned(m_Selection.number));
+                uses = uses || (alert && alert->UsesWaypoint(unsigned(item.number)));
+            }
+        }
+        // A map feature is never offered: it is no mission item to select.
+        if (item.kind != PreviewItemKey::MissionItem)
+            continue;
+        if (tool == ToolSelect || item.type == PreviewItemKey::Waypoint ||
+            (tool == ID_MISSION_TOOL_ROUTES && item.type == PreviewItemKey::Route && m_CreationState == CreationNone) ||
+            (tool == ID_MISSION_TOOL_ALERTS && item.type == PreviewItemKey::Alert && m_CreationState == CreationNone))
+            offered.push_back(i);
+    }
+
+    int chosen = -1;
+    bool menuShown = false, cancelled = false;
+    if (offered.size() == 1)
+        chosen = offered[0];
+    else if (offered.size() > 1 && (selectedIndex < 0 || uses))
+    {
+        HMENU popup = ::CreatePopupMenu();
+        int separators = 0;
+        for (std::size_t k = 0; k < offered.size(); ++k)
+        {
+            const PreviewItemKey& item = items[std::size_t(offered[k])];
+            if (k > 0 && items[std::size_t(offered[k - 1])].type != item.type)
+            {
+                ::InsertMenuA(popup, UINT(offered[k] + separators), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+                ++separators;
+            }
+            std::string text;
+            FormatItemText(text, item, false);
+            ::InsertMenuA(popup, UINT(offered[k] + separators), MF_BYPOSITION | MF_STRING | MF_ENABLED,
+                          UINT_PTR(offered[k] + 1), text.c_str());
+        }
+        const HWND focus = ::GetFocus();
+        const int command = RunPopupMenu(popup, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
+                                         window);
+        ::SetFocus(focus);
+        ::DestroyMenu(popup);
+        menuShown = true;
+        if (command == 0)
+            cancelled = true;
+        else
+            chosen = command - 1;
+    }
+    else
+    {
+        if (m_CreationState == CreationBuilding)
+        {
+            FinishCreation();
+            Invalidate();
+        }
+        else if (m_CreationState == CreationInserting)
+            CancelCreation();
+        if (offered.empty() && selectedIndex < 0)
+            create = tool == ToolCreateWaypoints;
+    }
+    if (chosen >= 0)
+    {
+        const PreviewItemKey& item = items[std::size_t(chosen)];
+        m_Selection.Set(PreviewItemKey::MissionItem, item.type, item.number, item.segment);
+        selectedIndex = chosen;
+    }
+
+    if (selectedIndex >= 0 && !cancelled)
+    {
+        Invalidate();
+        if (!menuShown && m_Selection.kind == PreviewItemKey::MissionItem &&
+            m_Selection.type == PreviewItemKey::Waypoint && tool == ToolCreateWaypoints && m_Database)
+        {
+            const WaypointIdentity* identity = m_Database->GetIdentity(unsigned(m_Selection.number));
+            const int value = identity ? identity->GetValue() : 0;
+            if (value == 1)
+                SetFriendlyWaypointDragMode();
+            else if (value == 2)
+                SetHostileWaypointDragMode();
+            else if (value == 3)
+                SetNeutralWaypointDragMode();
+            else
+                SetUnknownWaypointDragMode();
+            ClipCursor(true);
+            SetAnchorPoint(click.x, click.y);
+            m_AnchorA = m_BandEnd = click;
+            m_DraggingWaypoint = 1;
+        }
+    }
+    if (create)
+        CreateWaypointAt(view);
+    ::SetFocus(window);
     return 0;
 }
 
-LRESULT MissionDataRenderer::OnLButtonUp(WPARAM, LPARAM, bool* handled)
+LRESULT MissionDataRenderer::OnLButtonUp(WPARAM, LPARAM lParam, bool* handled)
 {
-    *handled = false;
+    *handled = true;
+    if (m_CreationState != CreationNone)
+        return 0;
+    m_BandEnd = ClientPoint(lParam);
+    ClipCursor(false);
+    if (m_DraggingWaypoint)
+        MoveWaypointTo(m_BandEnd);
+    else
+        *handled = false;
     return 0;
 }
 
-LRESULT MissionDataRenderer::OnKeyDown(WPARAM, LPARAM, bool* handled)
+void MissionDataRenderer::EndDrag()
 {
-    *handled = false;
+    if (m_DraggingWaypoint)
+        MoveWaypointTo(m_BandEnd);
+}
+
+void MissionDataRenderer::MoveWaypointTo(POINT point)
+{
+    SetCreateWaypointsMode();
+    m_DraggingWaypoint = 0;
+    if (!m_Database || m_Selection.kind != PreviewItemKey::MissionItem || m_Selection.type != PreviewItemKey::Waypoint)
+        return;
+    double sphere[2] = {};
+    PixelToLatLon(point.x, point.y, GetLatRadiansPerPixel(), GetLonRadiansPerPixel(), false, &sphere[0], &sphere[1]);
+    double geodetic[3] = {};
+    SphereToEllipsoid(sphere, OverlayEllipsoid, geodetic);
+    m_Database->SetPosition(unsigned(m_Selection.number),
+                            Position(LatLon{geodetic[0] * DegreesPerRadianValue, geodetic[1] * DegreesPerRadianValue}, 1));
+}
+
+void MissionDataRenderer::CreateWaypointAt(POINT view)
+{
+    if (!m_Database)
+        return;
+    double sphere[2] = {};
+    PixelToLatLon(view.x, view.y, GetLatRadiansPerPixel(), GetLonRadiansPerPixel(), false, &sphere[0], &sphere[1]);
+    const unsigned number = m_Database->FindNextFree(0);
+    const HWND window = GetWindow();
+    if (number == 0)
+    {
+        ReportError(window, QuendelErrorLst::WaypointDatabaseFull);
+        m_Selection.Clear();
+        Invalidate();
+        return;
+    }
+    const WaypointIdentity* identity = &WaypointIdentity::Unknown;
+    switch (MissionPreviewData::Instance()->GetWaypointIdentity())
+    {
+    case 1:
+        identity = &WaypointIdentity::Friendly;
+        break;
+    case 2:
+        identity = &WaypointIdentity::Hostile;
+        break;
+    case 3:
+        identity = &WaypointIdentity::Neutral;
+        break;
+    default:
+        break;
+    }
+    double geodetic[3] = {};
+    SphereToEllipsoid(sphere, OverlayEllipsoid, geodetic);
+    std::string name;
+    MissionDatabase::GetDefaultWaypointName(number, name);
+    delete m_NewWaypoint;
+    m_NewWaypoint = new Waypoint();
+    m_NewWaypoint->SetName(name.c_str());
+    m_NewWaypoint->SetPosition(
+        Position(LatLon{geodetic[0] * DegreesPerRadianValue, geodetic[1] * DegreesPerRadianValue}, 1));
+    m_NewWaypoint->SetIdentity(identity);
+    m_NewWaypoint->StampModifiedTime();
+    m_Selection.Set(PreviewItemKey::MissionItem, PreviewItemKey::Waypoint, int(number), 0);
+    Invalidate();
+    {
+        WaypointPropertiesDlg dialog(int(number), m_NewWaypoint);
+        dialog.Set(this, &MissionDataRenderer::OnPropertiesApplied);
+        m_RepaintOnChange = 0;
+        RunModalDialog(dialog, ::GetActiveWindow());
+        m_RepaintOnChange = 1;
+    }
+    ::SetFocus(window);
+    delete m_NewWaypoint;
+    m_NewWaypoint = nullptr;
+    if (!m_Database->WaypointExists(number))
+        m_Selection.Clear();
+    Invalidate();
+}
+
+LRESULT MissionDataRenderer::OnKeyDown(WPARAM wParam, LPARAM, bool* handled)
+{
+    *handled = true;
+    const bool dragging = m_DraggingWaypoint || m_DraggingRadius || m_DraggingWidth;
+    switch (wParam)
+    {
+    case VK_ESCAPE:
+        if (dragging)
+            break;
+        if (!EndCreationState())
+            m_Selection.Clear();
+        Invalidate();
+        break;
+    case VK_RETURN:
+        if (!HasSelection() && m_CreationState == CreationBuilding)
+        {
+            FinishCreation();
+            Invalidate();
+        }
+        break;
+    case VK_DELETE:
+        if (HasSelection())
+            DeleteSelection();
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
-LRESULT MissionDataRenderer::OnActivate(WPARAM, LPARAM, bool*)
+LRESULT MissionDataRenderer::OnActivate(WPARAM wParam, LPARAM, bool*)
 {
+    if (LOWORD(wParam) == WA_INACTIVE)
+    {
+        ClipCursor(false);
+        EndDrag();
+        if (m_CreationState == CreationBuilding)
+        {
+            m_FinishPendingOnActivate = 1;
+            FinishCreation();
+        }
+        else if (m_CreationState == CreationInserting)
+            CancelCreation();
+    }
+    else if (m_FinishPendingOnActivate)
+        m_FinishPendingOnActivate = 0;
     return 0;
 }
 

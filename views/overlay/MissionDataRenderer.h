@@ -120,7 +120,8 @@ public:
     std::string FormatDragText() const;
     double GetCenterLat() const { return m_CenterLat; }
     double GetCenterLon() const { return m_CenterLon; }
-    static void CALLBACK OnPropertiesApplied(void* context, int number);
+    // The properties dialogs' callback (MissionPropertiesCallback).
+    static int OnPropertiesApplied(void* context, int number);
 
     // Handlers the preview routes here; 'handled' tells it to stop.
     LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam, bool* handled);
@@ -135,6 +136,12 @@ public:
     void DeleteSelection();
     void FinishCreation();
     void CancelCreation();
+    // A new waypoint at a view point through its properties dialog.
+    void CreateWaypointAt(POINT view);
+    // Ends a waypoint drag at a point.
+    void MoveWaypointTo(POINT point);
+    // Ends a running drag at m_BandEnd.
+    void EndDrag();
 
     // Drawing of the mission data over the maps (MissionDrawing.cpp):
     // routes, alerts, waypoints, then the selection again without recording.
@@ -289,6 +296,8 @@ public:
 
 private:
     void DeleteObjectsUnderCreation();
+    // Finishes a build or cancels an insert; false when neither runs.
+    bool EndCreationState();
     // The position of a waypoint record on the preview's sphere.
     void SpherePosition(const Position& position, double* lat, double* lon);
     bool IsEditorOn() const;
