@@ -2,16 +2,12 @@
 
 #include "core/Enumeration.h"
 #include "framework/CString.h"
-#include "framework/Module.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
 #include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
-#include "shell/controls/EditControl.h"
 #include "shell/controls/WaitCursor.h"
 
 #include <algorithm>
-#include <new>
 
 const AlertGridColumn AlertGridColumns[AlertGridColumnCount] = {
     {"Number", "Number", 7, AlertGridEditNone, true},
@@ -25,11 +21,6 @@ namespace {
 constexpr int MaxAlerts = static_cast<int>(AlertDatabase::MaxAlerts);
 constexpr COLORREF OverLimitColor = RGB(255, 0, 0);
 constexpr int PanelGap = 6;
-
-HWND TopLevel(HWND window)
-{
-    return ::GetAncestor(window, GA_ROOT);
-}
 
 } // namespace
 
@@ -49,30 +40,18 @@ AlertTabPage::~AlertTabPage()
     m_Grid.ReleaseControl();
 }
 
-BOOL AlertTabPage::Create(HWND parent, const RECT& rect, int id)
-{
-    if (!TabPage::Create(parent, rect, static_cast<UINT>(id)))
-        return 0;
-    bool created = false;
-    try {
-        created = CreateContent();
-    } catch (const std::bad_alloc&) {
-        created = false;
-    }
-    if (!created)
-        ReportError(nullptr, QuendelErrorLst::MemoryAllocationFailed);
-    return 1;
-}
-
-bool AlertTabPage::CreateContent()
+bool AlertTabPage::CreateGrid()
 {
     m_Grid.Create(m_hWnd, RECT{0, 0, 0, 0}, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
                   WS_EX_CLIENTEDGE, IDC_ALERT_GRID);
     if (!m_Grid.m_hWnd || !m_Grid.GetGrid())
         return false;
-    CreateCellWindows();
-    m_MissionData =
-        reinterpret_cast<MissionDatabase*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_MISSIONDATABASE, 0, 0));
+    m_CellEdit = CreateCellWindow(WS_EX_CLIENTEDGE, L"Edit", WS_CHILD | WS_TABSTOP | ES_UPPERCASE | ES_AUTOHSCROLL,
+                                  IDC_ALERT_CELL_EDIT);
+    m_CellCombo = CreateCellWindow(0, L"ComboBox", WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_SORT | CBS_DROPDOWNLIST,
+                                   IDC_ALERT_CELL_COMBO);
+    FitRowsToEditors({m_CellCombo});
+    m_MissionData = AskMissionData();
     InitGrid();
 
     RECT client;
@@ -92,32 +71,6 @@ bool AlertTabPage::CreateContent()
     return true;
 }
 
-void AlertTabPage::CreateCellWindows()
-{
-    HINSTANCE instance = CAtlModule::Get().GetModuleInstance();
-    WPARAM font = reinterpret_cast<WPARAM>(m_Grid.GetFont());
-    auto make = [&](DWORD exStyle, const wchar_t* className, DWORD style, int id) {
-        HWND window = ::CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, m_Grid.m_hWnd,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        if (!window)
-            throw std::bad_alloc();
-        ::SendMessageW(window, WM_SETFONT, font, FALSE);
-        return window;
-    };
-    m_EditBox = make(WS_EX_CLIENTEDGE, L"Edit", WS_CHILD | WS_TABSTOP | ES_UPPERCASE | ES_AUTOHSCROLL,
-                     IDC_ALERT_CELL_EDIT);
-    m_ComboBox = make(0, L"ComboBox", WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_SORT | CBS_DROPDOWNLIST,
-                      IDC_ALERT_CELL_COMBO);
-
-    // Both in-place editors must fit a row.
-    RECT text = {};
-    ::SendMessageW(m_EditBox, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
-    RECT frame = {};
-    ::GetWindowRect(m_ComboBox, &frame);
-    const int height = std::max(static_cast<int>(text.bottom - text.top), static_cast<int>(frame.bottom - frame.top));
-    m_Grid.GetGrid()->put_RowHeightMin(height * GridControl::TwipsPerPixelY());
-}
-
 Alert* AlertTabPage::GetAlert(int n)
 {
     if (!m_MissionData || n < 1 || n > MaxAlerts)
@@ -129,17 +82,6 @@ void AlertTabPage::SetText(int row, int column, const std::string& text)
 {
     if (CComPtr<IMSFlexGrid> grid = m_Grid.GetGrid())
         grid->put_TextMatrix(row, column, CComBSTR(CString(text.c_str())));
-}
-
-VARIANT_BOOL AlertTabPage::FreezeGrid()
-{
-    return m_RedrawAllowed ? m_Grid.SetRedraw(VARIANT_FALSE) : VARIANT_FALSE;
-}
-
-void AlertTabPage::ThawGrid(VARIANT_BOOL previous)
-{
-    if (m_RedrawAllowed)
-        m_Grid.SetRedraw(previous);
 }
 
 // ---- Grid layout
@@ -309,9 +251,7 @@ void AlertTabPage::UpdateAreaHighlight()
 
 void AlertTabPage::UpdateStatusText()
 {
-    if (!m_MissionData || !m_RedrawAllowed || !IsWindow() || !IsWindowVisible())
-        return;
-    auto* bar = reinterpret_cast<QuendelStatusBar*>(::SendMessageW(TopLevel(m_hWnd), WM_GET_STATUSBAR, 0, 0));
+    QuendelStatusBar* bar = m_MissionData ? VisibleStatusBar() : nullptr;
     if (!bar)
         return;
     AlertDatabase* alerts = m_MissionData->GetAlertDatabase();
@@ -412,32 +352,9 @@ void AlertTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
 
 BOOL AlertTabPage::Show(int nCmdShow)
 {
-    BOOL wasVisible = TabPage::Show(nCmdShow);
     if (m_Panel.IsWindow())
         m_Panel.Show(nCmdShow);
-    if (IsWindowVisible()) {
-        m_Grid.SetFocusToGrid();
-        UpdateStatusText();
-    }
-    return wasVisible;
-}
-
-LRESULT AlertTabPage::OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    return ::SendMessageW(m_Grid.GetGridWindow(), msg, wParam, lParam);
-}
-
-LRESULT AlertTabPage::OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    MSG message = {::GetFocus(), msg, wParam, lParam, 0, {0, 0}};
-    return m_Grid.TranslateKey(message);
-}
-
-LRESULT AlertTabPage::OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    if (m_Grid.IsWindow())
-        m_Grid.SendMessage(msg, wParam, lParam);
-    return 0;
+    return MissionGridPage::Show(nCmdShow);
 }
 
 LRESULT AlertTabPage::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)

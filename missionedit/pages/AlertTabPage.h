@@ -5,12 +5,9 @@
 // observing it.
 #pragma once
 
-#include "core/QuendelError.h"
-#include "mission/DBObservable.h"
+#include "missionedit/pages/MissionGridPage.h"
 #include "missionedit/panels/AlertPanelHost.h"
 #include "resources/resource.h"
-#include "shell/controls/GridControl.h"
-#include "shell/controls/TabPage.h"
 
 #include <string>
 #include <vector>
@@ -47,7 +44,7 @@ struct EnabledAreaEntry
     int highlighted; // 1 while its row is painted red
 };
 
-class AlertTabPage : public TabPage, public DBObserver, public QuendelError
+class AlertTabPage : public MissionGridPage
 {
 public:
     BEGIN_MSG_MAP(AlertTabPage)
@@ -65,12 +62,9 @@ public:
         MESSAGE_HANDLER(WM_GRID_KEY, OnGridKey)
         MESSAGE_HANDLER(WM_GRID_BEGINEDIT, OnGridBeginEdit)
         MESSAGE_HANDLER(WM_GRID_ENDEDIT, OnGridEndEdit)
-        MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColorStatic)
-        MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
-        MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
-        CHAIN_MSG_MAP(TabPage)
+        CHAIN_MSG_MAP(MissionGridPage)
     END_MSG_MAP()
 
     AlertTabPage() = default;
@@ -79,11 +73,7 @@ public:
     AlertTabPage(const AlertTabPage&) = delete;
     AlertTabPage& operator=(const AlertTabPage&) = delete;
 
-    // The page, its grid, the in-place editors and the panel host. 0 only
-    // when the page window cannot be made; a later failure is reported
-    // (error 15).
-    BOOL Create(HWND parent, const RECT& rect, int id);
-    // Then the panel host; when visible, the focus to the grid and the status.
+    // The panel host too; when visible, the focus to the grid and the status.
     BOOL Show(int nCmdShow) override;
 
     void OnDatabaseChanged(DBObservable* sender, int event, unsigned number) override;
@@ -94,7 +84,7 @@ public:
     void RefreshAllRows();
     // Every row of the enabled area alerts red while more than two are enabled.
     void UpdateAreaHighlight();
-    void UpdateStatusText();
+    void UpdateStatusText() override;
     // ">05" in bold on the current alert's row.
     void UpdateCurrentMarker();
 
@@ -113,10 +103,7 @@ public:
     void DeselectAll();
     void ClearClipboard();
 
-    GridControl& GetGridControl() { return m_Grid; }
     AlertSpecificControl& GetPanelHost() { return m_Panel; }
-    HWND GetCellEdit() const { return m_EditBox; }
-    HWND GetCellCombo() const { return m_ComboBox; }
     int GetCurrentAlert() const { return m_CurrentAlert; }
     int GetGridWidth() const { return m_GridWidth; }
     const std::vector<EnabledAreaEntry>& GetEnabledAreas() const { return m_EnabledAreas; }
@@ -132,21 +119,15 @@ protected:
     LRESULT OnGridKey(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridBeginEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridEndEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnKeyDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
-    bool CreateContent();
-    void CreateCellWindows();
+    // The grid, its in-place editors and the panel host beside it.
+    bool CreateGrid() override;
     Alert* GetAlert(int n);
     void SetText(int row, int column, const std::string& text);
     // Text colour of the row's four cells; keeps the current cell.
     void ColorRow(int row, COLORREF color);
-    // Painting off while the page may switch it; the previous state.
-    VARIANT_BOOL FreezeGrid();
-    void ThawGrid(VARIANT_BOOL previous);
     // Makes alert n current: marker and panel.
     void MakeCurrent(int n);
     // The type of an alert made from the grid: Hazard with waypoints, else
@@ -160,13 +141,8 @@ protected:
     int FirstSelectedRow();
 
     MissionDatabase* m_MissionData = nullptr;
-    int m_RedrawAllowed = 1;
-    int m_LiveUpdates = 0;
     AlertSpecificControl m_Panel;
-    GridControl m_Grid;
     EditControl* m_NameEditor = nullptr;
-    HWND m_EditBox = nullptr;
-    HWND m_ComboBox = nullptr;
     int m_CurrentAlert = 0;
     int m_MarkedRow = 0;
     int m_GridWidth = 0;

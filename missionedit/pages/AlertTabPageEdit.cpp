@@ -104,6 +104,10 @@ LRESULT AlertTabPage::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& handled)
         if (m_CurrentAlert != 0) {
             HWND focus = ::GetFocus();
             m_Grid.ClearSelection();
+            // The grid's row follows too: its next key must not take the old alert back.
+            m_Grid.EnableNotifications(false);
+            m_Grid.SetCurrentRow(m_CurrentAlert);
+            m_Grid.EnableNotifications(true);
             m_Grid.ScrollToCell(m_CurrentAlert, 1);
             m_Panel.SetAlert(static_cast<unsigned>(m_CurrentAlert));
             if (focus && ::GetFocus() != focus)
@@ -133,7 +137,7 @@ LRESULT AlertTabPage::OnGridBeginEdit(UINT, WPARAM, LPARAM lParam, BOOL&)
         return 0;
     const int kind = AlertGridColumns[info->m_Column].editor;
     if (kind == AlertGridEditList) {
-        const int field = static_cast<int>(::SendMessageW(m_ComboBox, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        const int field = static_cast<int>(::SendMessageW(m_CellCombo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         info->m_Height = ListVisibleItems * field;
     } else {
         long cellHeight = 0;
@@ -154,24 +158,24 @@ HWND AlertTabPage::BeginNameEdit()
     Alert* alert = GetAlert(m_CurrentAlert);
     const std::string text = alert ? alert->GetName() : "UNUSED    ";
     ReleaseEditControl(m_NameEditor);
-    m_NameEditor = new EditControl(m_EditBox, EditKindName, AlertGridColumns[1].sizing, 0, 0);
-    ::SetWindowTextW(m_EditBox, CString(text.c_str()));
-    return m_EditBox;
+    m_NameEditor = new EditControl(m_CellEdit, EditKindName, AlertGridColumns[1].sizing, 0, 0);
+    ::SetWindowTextW(m_CellEdit, CString(text.c_str()));
+    return m_CellEdit;
 }
 
 HWND AlertTabPage::BeginComboEdit(const GridEditInfo& info)
 {
-    ::SendMessageW(m_ComboBox, CB_RESETCONTENT, 0, 0);
+    ::SendMessageW(m_CellCombo, CB_RESETCONTENT, 0, 0);
     const bool type = info.m_Column == 2;
-    AddConstantItems(m_ComboBox, type ? static_cast<const Enumeration*>(&AlertType::Corridor) : &AlertMode::Disabled);
+    AddConstantItems(m_CellCombo, type ? static_cast<const Enumeration*>(&AlertType::Corridor) : &AlertMode::Disabled);
     CString text = info.m_Text ? CString(info.m_Text) : CString();
     if (!GetAlert(m_CurrentAlert))
         text = type ? CString("Hazard") : CString("Disabled");
-    LRESULT found = ::SendMessageW(m_ComboBox, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+    LRESULT found = ::SendMessageW(m_CellCombo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                                    reinterpret_cast<LPARAM>(static_cast<const wchar_t*>(text)));
     if (found == CB_ERR)
-        ::SendMessageW(m_ComboBox, CB_SETCURSEL, 0, 0);
-    return m_ComboBox;
+        ::SendMessageW(m_CellCombo, CB_SETCURSEL, 0, 0);
+    return m_CellCombo;
 }
 
 LRESULT AlertTabPage::OnGridEndEdit(UINT, WPARAM, LPARAM lParam, BOOL&)
@@ -179,7 +183,7 @@ LRESULT AlertTabPage::OnGridEndEdit(UINT, WPARAM, LPARAM lParam, BOOL&)
     auto* info = reinterpret_cast<GridEditInfo*>(lParam);
     if (!info || !m_MissionData)
         return 0;
-    if (info->m_Column == 1 && ::GetWindowTextLengthW(m_EditBox) == 0)
+    if (info->m_Column == 1 && ::GetWindowTextLengthW(m_CellEdit) == 0)
         return -1;
     if (!ApplyEdit(*info))
         m_Grid.SetCurrentCellText(info->m_Text);
@@ -191,16 +195,16 @@ bool AlertTabPage::ApplyEdit(const GridEditInfo& info)
     AlertDatabase* alerts = m_MissionData->GetAlertDatabase();
     const unsigned n = static_cast<unsigned>(m_CurrentAlert);
     if (info.m_Column == 1) {
-        const std::string text = EditText(m_EditBox);
+        const std::string text = EditText(m_CellEdit);
         if (!GetAlert(m_CurrentAlert) && !alerts->CreateAlert(n, NewAlertType(), text.c_str()))
             return false;
         Alert* alert = GetAlert(m_CurrentAlert);
         return alert && alert->SetName(text);
     }
-    const LRESULT selection = ::SendMessageW(m_ComboBox, CB_GETCURSEL, 0, 0);
+    const LRESULT selection = ::SendMessageW(m_CellCombo, CB_GETCURSEL, 0, 0);
     if (selection == CB_ERR)
         return false;
-    const int value = static_cast<int>(::SendMessageW(m_ComboBox, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
+    const int value = static_cast<int>(::SendMessageW(m_CellCombo, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0));
     if (info.m_Column == 2) {
         EnumerationIterator types(&AlertType::Corridor);
         auto* type = static_cast<const AlertType*>(types.FindByValue(value));

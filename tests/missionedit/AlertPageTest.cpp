@@ -510,6 +510,12 @@ TEST_F(AlertPageTest, CommonPanelCreatesRenamesAndSelectsAlerts)
     EXPECT_EQ(AlertCell(5, 0), L"05");
     EXPECT_EQ(Host().GetCurrentNumber(), 12u);
     EXPECT_EQ(Text(name), L"UNDEFINED");
+    // Arrow keys in the panel's lists reach the grid as key notes; alert 12 stays.
+    EXPECT_EQ(Control().GetCurrentRow(), 12);
+    ::SetFocus(number);
+    Key(VK_DOWN);
+    EXPECT_EQ(alerts->GetCurrentAlert(), 13);
+    EXPECT_EQ(AlertCell(13, 0), L">13");
 }
 
 TEST_F(AlertPageTest, KindPanelFieldsShowAndStoreTheAlertsValues)
