@@ -124,6 +124,17 @@ std::vector<unsigned> PlannedLegs(int route)
     return legs;
 }
 
+// The index of the list's entry with this text (or starting with it), or -1.
+int FindItem(const std::vector<std::wstring>& items, const std::string& text, bool prefix)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string item = Narrow(items[i]);
+        if (prefix ? item.compare(0, text.size(), text) == 0 : item == text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 class Journey : public ::testing::Test
 {
 public:
@@ -228,7 +239,9 @@ public:
     // Enter in the editor; true once it closed.
     bool EndEdit(int gridId, HWND editor);
     void TypeWaypoint(int number, bool latLon);
+    void ChooseWaypointInCell(int gridId, unsigned waypoint);
     void ChooseWaypointInPanel(int listId, unsigned waypoint);
+    void ChooseAreaWaypoints(const std::vector<unsigned>& waypoints);
     void BuildRoute(int number, const char* name, int column);
     // Answers the Save As or Open dialog with a file and the filter of that index.
     void AnswerFileDialog(const wchar_t* caption, const std::wstring& path, int filter);
@@ -651,22 +664,25 @@ void Journey::BuildRoute(int number, const char* name, int column)
     for (int i = 0; i < 5; ++i)
         Driver::Key(grid, VK_DOWN);
     for (unsigned waypoint : PlannedLegs(number)) {
-        HWND list = BeginEdit(IDC_ROUTE_GRID);
-        ASSERT_NE(nullptr, list) << "leg to " << waypoint;
-        // The waypoints listed as "number-name".
-        char prefix[8];
-        std::snprintf(prefix, sizeof prefix, "%03u-", waypoint);
-        const std::vector<std::wstring> items = m_Driver.ComboTexts(list);
-        int index = -1;
-        for (size_t i = 0; i < items.size() && index < 0; ++i)
-            if (Narrow(items[i]).compare(0, 4, prefix) == 0)
-                index = static_cast<int>(i);
-        ASSERT_GE(index, 0) << "no " << prefix << " among " << items.size();
-        PostMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        ASSERT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(list, CB_GETCURSEL, 0, 0) == index; }, 10000));
-        ASSERT_TRUE(EndEdit(IDC_ROUTE_GRID, list)) << "leg to " << waypoint;
+        ChooseWaypointInCell(IDC_ROUTE_GRID, waypoint);
+        ASSERT_FALSE(HasFatalFailure()) << "leg to " << waypoint;
         Driver::Key(grid, VK_DOWN);
     }
+}
+
+// Edits the grid's current cell: its list of waypoints, listed as
+// "number-name", set to this one.
+void Journey::ChooseWaypointInCell(int gridId, unsigned waypoint)
+{
+    HWND list = BeginEdit(gridId);
+    ASSERT_NE(nullptr, list);
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%03u-", waypoint);
+    const int index = FindItem(m_Driver.ComboTexts(list), prefix, true);
+    ASSERT_GE(index, 0) << "no " << prefix;
+    PostMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(list, CB_GETCURSEL, 0, 0) == index; }, 10000));
+    ASSERT_TRUE(EndEdit(gridId, list));
 }
 
 void Journey::RoutesBuilt()
@@ -678,26 +694,27 @@ void Journey::RoutesBuilt()
     Shot("routes");
 }
 
-// The alerts: one of each kind but the area, each with the waypoints its
-// kind needs.
+// The alerts: one of each kind, each with the waypoints its kind needs:
+// chosen in the kind panel's lists, or in the area panel's waypoint grid.
 struct PlannedAlert
 {
     const char* Type;
-    int First, Second;  // the kind panel's waypoint lists (0: none)
-    unsigned FirstWaypoint, SecondWaypoint;
+    int First, Second;  // the kind panel's waypoint lists (0: none), or its grid
+    std::vector<unsigned> Waypoints;
 };
 
 const PlannedAlert PlannedAlerts[] = {
-    {"Corridor", IDC_RECTANGLE_FIRST, IDC_RECTANGLE_SECOND, 21, 22},
-    {"Buffer Zone", IDC_RECTANGLE_FIRST, IDC_RECTANGLE_SECOND, 22, 23},
-    {"Hazard", IDC_CIRCLE_WAYPOINT, 0, 23, 0},
-    {"Anchor", IDC_CIRCLE_WAYPOINT, 0, 24, 0},
-    {"Position Error 1-D", 0, 0, 0, 0},
-    {"Position Error 2-D", 0, 0, 0, 0},
-    {"Position Error 3-D", 0, 0, 0, 0},
-    {"Phase Line", IDC_LINE_FIRST, IDC_LINE_SECOND, 11, 12},
-    {"Boundary Line", IDC_LINE_FIRST, IDC_LINE_SECOND, 13, 14},
-    {"Time/Date", 0, 0, 0, 0},
+    {"Corridor", IDC_RECTANGLE_FIRST, IDC_RECTANGLE_SECOND, {21, 22}},
+    {"Buffer Zone", IDC_RECTANGLE_FIRST, IDC_RECTANGLE_SECOND, {22, 23}},
+    {"Hazard", IDC_CIRCLE_WAYPOINT, 0, {23}},
+    {"Anchor", IDC_CIRCLE_WAYPOINT, 0, {24}},
+    {"Position Error 1-D", 0, 0, {}},
+    {"Position Error 2-D", 0, 0, {}},
+    {"Position Error 3-D", 0, 0, {}},
+    {"Phase Line", IDC_LINE_FIRST, IDC_LINE_SECOND, {11, 12}},
+    {"Boundary Line", IDC_LINE_FIRST, IDC_LINE_SECOND, {13, 14}},
+    {"Time/Date", 0, 0, {}},
+    {"Area", IDC_AREA_GRID, 0, {15, 17, 16, 25}},
 };
 const int AlertCount = sizeof PlannedAlerts / sizeof PlannedAlerts[0];
 
@@ -706,17 +723,6 @@ std::string AlertName(int number)
     char name[16];
     std::snprintf(name, sizeof name, "ALERT %02d", number);
     return name;
-}
-
-// The index of the list's entry with this text (or starting with it), or -1.
-int FindItem(const std::vector<std::wstring>& items, const std::string& text, bool prefix)
-{
-    for (size_t i = 0; i < items.size(); ++i) {
-        const std::string item = Narrow(items[i]);
-        if (prefix ? item.compare(0, text.size(), text) == 0 : item == text)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 void Journey::ChooseWaypointInPanel(int listId, unsigned waypoint)
@@ -731,6 +737,34 @@ void Journey::ChooseWaypointInPanel(int listId, unsigned waypoint)
     // The panel stores the choice and shows the list again with it.
     ASSERT_TRUE(m_Driver.WaitUntil([&] { return Narrow(Driver::Text(list)).compare(0, 4, prefix) == 0; }, 10000))
         << Narrow(Driver::Text(list));
+}
+
+// Fills the area panel's waypoint grid from its first row, each waypoint
+// chosen from the row's list; the row after the last entry is the free one.
+void Journey::ChooseAreaWaypoints(const std::vector<unsigned>& waypoints)
+{
+    HWND grid = GridWindow(IDC_AREA_GRID);
+    ASSERT_TRUE(Driver::Visible(grid)) << "the area panel's grid";
+    // A click on the first row gives the grid the keys; its rows are as high
+    // as the in-place list.
+    RECT list = {}, client = {};
+    GetWindowRect(Driver::Child(GridHost(IDC_AREA_GRID), IDC_AREA_CELL_COMBO), &list);
+    GetClientRect(grid, &client);
+    const int rowHeight = list.bottom - list.top;
+    ASSERT_GT(rowHeight, 0);
+    Driver::Click(grid, POINT{client.right - 10, rowHeight * 3 / 2});
+    ASSERT_TRUE(m_Driver.WaitUntil(
+        [&] {
+            GUITHREADINFO thread = {};
+            thread.cbSize = sizeof thread;
+            return GetGUIThreadInfo(GetWindowThreadProcessId(grid, nullptr), &thread) && thread.hwndFocus == grid;
+        },
+        10000));
+    for (unsigned waypoint : waypoints) {
+        ChooseWaypointInCell(IDC_AREA_GRID, waypoint);
+        ASSERT_FALSE(HasFatalFailure()) << "area waypoint " << waypoint;
+        Driver::Key(grid, VK_DOWN);
+    }
 }
 
 void Journey::AlertsOfEachKind()
@@ -761,14 +795,16 @@ void Journey::AlertsOfEachKind()
         ASSERT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(types, CB_GETCURSEL, 0, 0) == index; }, 10000));
         ASSERT_TRUE(EndEdit(IDC_ALERT_GRID, types));
         // The waypoints of its kind in the panel beside the grid.
-        if (plan.First)
-            ChooseWaypointInPanel(plan.First, plan.FirstWaypoint);
+        if (plan.First == IDC_AREA_GRID)
+            ChooseAreaWaypoints(plan.Waypoints);
+        else if (plan.First)
+            ChooseWaypointInPanel(plan.First, plan.Waypoints[0]);
         if (plan.Second)
-            ChooseWaypointInPanel(plan.Second, plan.SecondWaypoint);
+            ChooseWaypointInPanel(plan.Second, plan.Waypoints[1]);
         // A picture of each kind of panel.
         const std::string type = plan.Type;
         if (type == "Corridor" || type == "Hazard" || type == "Phase Line" || type == "Position Error 2-D" ||
-            type == "Time/Date")
+            type == "Time/Date" || type == "Area")
             Shot(("alert-" + type.substr(0, type.find_first_of(" /"))).c_str());
         Driver::Key(grid, VK_HOME);
         Driver::Key(grid, VK_DOWN);
@@ -778,8 +814,6 @@ void Journey::AlertsOfEachKind()
     EXPECT_TRUE(m_Driver.WaitUntil(
         [&] { return m_Driver.StatusText(bar, 2) == L"Alerts Used: " + std::to_wstring(AlertCount); }, 10000))
         << Narrow(m_Driver.StatusText(bar, 2));
-    LeftOut("an area alert: the lists that give it its waypoints are not built yet (issue 30); without them "
-            "it stops the mission at the next open or send");
 }
 
 void Journey::WaypointsAndRouteWithTheMouse()
@@ -807,6 +841,18 @@ void Journey::AnswerFileDialog(const wchar_t* caption, const std::wstring& path,
     Shot(Narrow(caption) == "Open" ? "open-dialog" : "save-as-dialog", dialog);
     Driver::Command(dialog, IDOK);
     EXPECT_TRUE(m_Driver.WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 20000));
+}
+
+// The waypoints an alert names, in its kind's order.
+std::vector<unsigned> AlertWaypoints(const Alert& alert)
+{
+    if (const auto* area = dynamic_cast<const AlertArea*>(&alert))
+        return area->GetWaypoints();
+    if (const auto* circle = dynamic_cast<const AlertCircle*>(&alert))
+        return {circle->GetWaypoint()};
+    if (const auto* line = dynamic_cast<const AlertLine*>(&alert))
+        return {line->GetFirstWaypoint(), line->GetSecondWaypoint()};
+    return {};
 }
 
 void Journey::CheckMissionFile(const std::wstring& path, bool csv)
@@ -837,6 +883,7 @@ void Journey::CheckMissionFile(const std::wstring& path, bool csv)
         ASSERT_NE(nullptr, alert) << a;
         EXPECT_EQ(PlannedAlerts[a - 1].Type, std::string(alert->GetType()->GetName())) << a;
         EXPECT_EQ(AlertName(a) + "  ", alert->GetName()) << a;
+        EXPECT_EQ(PlannedAlerts[a - 1].Waypoints, AlertWaypoints(*alert)) << a;
     }
     for (int r = 1; r <= 2; ++r) {
         Route* route = mission.GetRouteDatabase()->GetRoute(static_cast<unsigned>(r));
@@ -946,7 +993,7 @@ void Journey::SentToSixteenReceivers()
                       "kinds=0x%x,0x%x,0x%x",
                       i == refusing ? "0x0001" : "0x4001", 1 + i % 2, 4 << (i % 3), kinds[i][0], kinds[i][1],
                       kinds[i][2]);
-        for (const std::string command : {std::string("reset"), std::string("mfault clear"),
+        for (const std::string& command : {std::string("reset"), std::string("mfault clear"),
                                           faults,
                                           std::string(i == silent ? "silent 1" : "silent 0"), std::string(profile),
                                           std::string("play send")})
