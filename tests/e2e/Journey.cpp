@@ -192,6 +192,19 @@ public:
                 break;
         return list;
     }
+    HWND InformationPane() const { return Driver::Child(m_Main, 151); }
+    // Selects the object list's row with a click; true once the information
+    // pane beside the list shows that object's type.
+    bool ShowObjectInformation(int row, const wchar_t* type)
+    {
+        HWND list = ObjectList();
+        const RECT item = m_Driver.ItemRect(list, LVM_GETITEMRECT, static_cast<WPARAM>(row));
+        Driver::Click(list, POINT{item.left + 20, (item.top + item.bottom) / 2});
+        // The value of the pane's second row, "Type".
+        const bool shown = m_Driver.WaitUntil([&] { return m_Driver.ListText(InformationPane(), 1, 0) == type; }, 10000);
+        EXPECT_TRUE(shown) << "the information pane shows " << Narrow(type);
+        return shown;
+    }
     std::wstring Title() const { return Driver::Text(m_Main); }
     int CurrentTab() const
     {
@@ -463,24 +476,16 @@ void Journey::MapsDelivered()
     EXPECT_NE(std::wstring::npos, names[0].find(L"JOURNEY VECTOR"));
     EXPECT_NE(std::wstring::npos, names[1].find(L"JOURNEY RASTER"));
     EXPECT_NE(std::wstring::npos, names[2].find(L"Space Remaining"));
+    // The vector map's information beside the list.
+    ShowObjectInformation(0, L"Vector Map");
     Shot("map-set-objects");
 }
 
-void Journey::VectorPreviewShowsTheVectorMap()
+// Every fifth pixel of every fifth row of a window's client area, as it
+// shows on the screen.
+std::vector<COLORREF> PaintedPixels(HWND window)
 {
-    ShowTab(1);
-    // The page's map tree lists the vector map.
-    HWND tree = Driver::ChildOfClass(Driver::Child(m_Main, IDC_VECTOR_PREVIEW_PAGE), WC_TREEVIEWW);
-    ASSERT_NE(nullptr, tree);
-    EXPECT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) >= 1; }, 10000));
-    Shot("vector-preview");
-    ShowTab(0);
-}
-
-// The colours of a window's client area as it shows on the screen.
-std::set<COLORREF> PaintedColours(HWND window)
-{
-    std::set<COLORREF> colours;
+    std::vector<COLORREF> pixels;
     RECT client = {};
     GetClientRect(window, &client);
     HDC screen = GetDC(nullptr);
@@ -492,12 +497,41 @@ std::set<COLORREF> PaintedColours(HWND window)
     BitBlt(memory, 0, 0, client.right, client.bottom, screen, corner.x, corner.y, SRCCOPY);
     for (int y = 0; y < client.bottom; y += 5)
         for (int x = 0; x < client.right; x += 5)
-            colours.insert(GetPixel(memory, x, y));
+            pixels.push_back(GetPixel(memory, x, y));
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    return colours;
+    return pixels;
+}
+
+size_t PaintedColours(HWND window)
+{
+    const std::vector<COLORREF> pixels = PaintedPixels(window);
+    return std::set<COLORREF>(pixels.begin(), pixels.end()).size();
+}
+
+void Journey::VectorPreviewShowsTheVectorMap()
+{
+    ShowTab(1);
+    // The page's map tree lists the vector map.
+    HWND tree = Driver::ChildOfClass(Driver::Child(m_Main, IDC_VECTOR_PREVIEW_PAGE), WC_TREEVIEWW);
+    ASSERT_NE(nullptr, tree);
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) >= 1; }, 10000));
+    // At the detail level "Most" the whole map shows its roads, rivers and
+    // points besides the built-up areas.
+    HWND preview = Driver::Child(m_Main, IDC_VECTOR_PREVIEW);
+    HWND detail = Driver::Child(m_Main, IDC_DETAIL_LEVEL_COMBO);
+    ASSERT_TRUE(Driver::Visible(preview));
+    ASSERT_TRUE(Driver::Visible(detail));
+    const int most = FindItem(m_Driver.ComboTexts(detail), "Most", false);
+    ASSERT_GE(most, 0);
+    const std::vector<COLORREF> some = PaintedPixels(preview);
+    Driver::ChooseItem(detail, most);
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return PaintedPixels(preview) != some; }, 10000))
+        << "the preview changed with the detail level";
+    Shot("vector-preview");
+    ShowTab(0);
 }
 
 void Journey::RasterPreviewShowsTheRaster()
@@ -515,7 +549,7 @@ void Journey::RasterPreviewShowsTheRaster()
     EXPECT_EQ(L'm', scale.back());
     EXPECT_NE(std::wstring::npos, std::wstring(L"0123456789").find(scale[0]));
     Shot("raster-preview");
-    EXPECT_TRUE(m_Driver.WaitUntil([&] { return PaintedColours(preview).size() >= 3; }, 10000));
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return PaintedColours(preview) >= 3; }, 10000));
 }
 
 // ---- 3. Mission data in the grids
@@ -941,6 +975,7 @@ void Journey::ClosedAndOpenedAgain()
     EXPECT_EQ(3, SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     EXPECT_EQ(L"JOURNEY VECTOR", m_Driver.ListText(list, 0, 0));
     EXPECT_EQ(L"JOURNEY RASTER", m_Driver.ListText(list, 1, 0));
+    ShowObjectInformation(1, L"Raster Map");
     Shot("map-set-reopened");
     Command(ID_FILE_SAVE);
     WaitTitle(L"Quendel - [JOURNEY.tsm]");
