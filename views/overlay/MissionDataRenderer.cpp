@@ -708,27 +708,6 @@ LRESULT MissionDataRenderer::OnActivate(WPARAM wParam, LPARAM, bool*)
     return 0;
 }
 
-bool MissionDataRenderer::OnContextMenu(POINT)
-{
-    return false;
-}
-
-void MissionDataRenderer::DeleteSelection()
-{
-}
-
-void MissionDataRenderer::FinishCreation()
-{
-    DeleteObjectsUnderCreation();
-    m_CreationState = CreationNone;
-}
-
-void MissionDataRenderer::CancelCreation()
-{
-    DeleteObjectsUnderCreation();
-    m_CreationState = CreationNone;
-}
-
 std::string MissionDataRenderer::FormatDragText() const
 {
     const char* what = m_DraggingRadius ? "New radius: " : "New distance: ";

@@ -131,11 +131,41 @@ public:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool* handled);
     // The preview window's entry for the five messages above.
     LRESULT OnOverlayMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // Context menu and its commands (MissionContextMenu.cpp).
     bool OnContextMenu(POINT screenPoint);
-    // Deletes the selected item (the pages' Delete command).
-    void DeleteSelection();
+    // The properties dialog of an existing item.
+    void OpenProperties(int kind, int type, int number, int segment);
+    // Deletes the selected item (the pages' Delete command); true when
+    // something was deleted.
+    bool DeleteSelection();
+
+    // Building routes and alerts from clicked waypoints, and changing
+    // existing ones (MissionConstruction.cpp).
+    int StartRoute();
+    int AddRouteLeg(HDC dc);
+    void FinishRoute();
+    void AppendRoute();
+    void InsertLeg(int x, int y);
+    void CompleteLegInsert(unsigned waypoint);
+    void RemoveLeg();
+    void ReverseRoute();
+    int StartAlert();
+    int CreateCircleAlert();
+    int StartLineAlert();
+    int StartRectangleAlert();
+    int StartAreaAlert();
+    int AddAreaAlertPoint();
+    void FinishLineAlert();
+    void FinishRectangleAlert();
+    void FinishAreaAlert();
+    void InsertAlertWaypoint(int x, int y);
+    void CompleteAlertWaypointInsert(unsigned waypoint);
+    void RemoveAlertWaypoint();
+    void DiscardPendingAlert();
     void FinishCreation();
     void CancelCreation();
+    void OpenNewRouteProperties();
+    void OpenNewAlertProperties(int number, Alert* alert);
     // A new waypoint at a view point through its properties dialog.
     void CreateWaypointAt(POINT view);
     // Ends a waypoint drag at a point.
