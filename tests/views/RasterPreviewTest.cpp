@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/MessageBoxSeam.h"
+#include "framework/DialogSeam.h"
 #include "mapset/records/DibImage.h"
 #include "mapset/records/ObjectRecords.h"
 #include "mapset/records/UIDImage.h"
 #include "mission/MissionDatabase.h"
 #include "mission/Route.h"
+#include "missionedit/MissionPreviewData.h"
 #include "shell/QuendelStatusBar.h"
 #include "shell/controls/QuendelTreeView.h"
 #include "shell/controls/TabControl.h"
@@ -375,19 +378,26 @@ TEST_F(RasterPreviewTest, OverlapAntimeridianResizeAndUnusableRasters)
     EXPECT_EQ(StatusBar().GetPaneText(2), "200m");
 }
 
+// Two waypoints about the middle of a raster and a route through them.
+void AddRouteOver(MissionDatabase& database, const RasterSample& raster)
+{
+    const double lat = (raster.north + raster.south) / 2, lon = (raster.east + raster.west) / 2;
+    database.CreateWaypoint(1, 1);
+    database.SetPosition(1, Position(LatLon{(lat - 0.0001) / RadiansPerDegree, (lon - 0.0002) / RadiansPerDegree}, 1));
+    database.CreateWaypoint(2, 1);
+    database.SetPosition(2, Position(LatLon{(lat + 0.0001) / RadiansPerDegree, (lon + 0.0002) / RadiansPerDegree}, 1));
+    database.GetRouteDatabase()->CreateRoute(1, nullptr);
+    database.GetRouteDatabase()->GetRoute(1)->AppendLeg(1);
+    database.GetRouteDatabase()->GetRoute(1)->AppendLeg(2);
+}
+
 TEST_F(RasterPreviewTest, MissionDataAndStatusTexts)
 {
     AddRaster(Topo50West);
     ShowPage();
     // Two waypoints and a route over the raster, drawn with the editor off.
     const double lat = (Topo50West.north + Topo50West.south) / 2, lon = (Topo50West.east + Topo50West.west) / 2;
-    database->CreateWaypoint(1, 1);
-    database->SetPosition(1, Position(LatLon{(lat - 0.0001) / RadiansPerDegree, (lon - 0.0002) / RadiansPerDegree}, 1));
-    database->CreateWaypoint(2, 1);
-    database->SetPosition(2, Position(LatLon{(lat + 0.0001) / RadiansPerDegree, (lon + 0.0002) / RadiansPerDegree}, 1));
-    database->GetRouteDatabase()->CreateRoute(1, nullptr);
-    database->GetRouteDatabase()->GetRoute(1)->AppendLeg(1);
-    database->GetRouteDatabase()->GetRoute(1)->AppendLeg(2);
+    AddRouteOver(*database, Topo50West);
     Pump();
     Paint();
     POINT at = {};
@@ -431,6 +441,51 @@ TEST_F(RasterPreviewTest, MissionDataAndStatusTexts)
     EXPECT_TRUE(Preview().IsCursorInPolarRegion());
     Preview().m_MouseLat = 1.3950;
     EXPECT_FALSE(Preview().IsCursorInPolarRegion());
+}
+
+TEST_F(RasterPreviewTest, OverlayMenuWithoutZoomAndTheDeleteCommand)
+{
+    AddRaster(Topo50West);
+    ShowPage();
+    AddRouteOver(*database, Topo50West);
+    MissionPreviewData& state = *MissionPreviewData::Instance();
+    state.SetEditorEnabled(TRUE);
+    state.SetTool(ID_MISSION_TOOL_SELECT);
+    Pump();
+    Paint();
+    {
+        // A right click with the editor on: the overlay's menu, no zoom here.
+        RECT preview = {};
+        Preview().GetWindowRect(&preview);
+        SetCursorPos(preview.left + 20, preview.top + 20);
+        DialogAnswers answers;
+        NMHDR header = {Preview(), IDC_RASTER_PREVIEW, UINT(NM_RCLICK)};
+        Page().SendMessage(WM_NOTIFY, IDC_RASTER_PREVIEW, reinterpret_cast<LPARAM>(&header));
+        Pump();
+        ASSERT_EQ(answers.GetShown().size(), 1u);
+        std::vector<std::pair<UINT, bool>> items;
+        for (const auto& item : answers.GetShown()[0].menuItems)
+            if (item.id)
+                items.push_back({item.id, item.grayed});
+        const std::vector<std::pair<UINT, bool>> expected = {{ID_MISSION_ZOOM_OUT, true},
+                                                             {ID_MISSION_ZOOM_IN, true},
+                                                             {ID_MISSION_CENTER_HERE, false},
+                                                             {ID_EDIT_DELETE, true},
+                                                             {ID_MISSION_PROPERTIES, true}};
+        EXPECT_EQ(items, expected);
+    }
+    {
+        // The page's Delete: waypoint 1 and the route that uses it, after OK.
+        Preview().m_Selection.Set(PreviewItemKey::MissionItem, PreviewItemKey::Waypoint, 1, 0);
+        MessageBoxCapture boxes(IDOK);
+        window->SendMessage(WM_COMMAND, ID_EDIT_DELETE);
+        Pump();
+        EXPECT_EQ(boxes.GetShown().size(), 1u);
+        EXPECT_FALSE(database->WaypointExists(1));
+        EXPECT_EQ(database->GetRouteDatabase()->GetRoute(1), nullptr);
+        EXPECT_TRUE(database->WaypointExists(2));
+    }
+    state.SetEditorEnabled(FALSE);
 }
 
 }  // namespace

@@ -494,26 +494,7 @@ LRESULT MissionDataRenderer::OnLButtonDown(WPARAM, LPARAM lParam, bool* handled)
         chosen = offered[0];
     else if (offered.size() > 1 && (selectedIndex < 0 || uses))
     {
-        HMENU popup = ::CreatePopupMenu();
-        int separators = 0;
-        for (std::size_t k = 0; k < offered.size(); ++k)
-        {
-            const PreviewItemKey& item = items[std::size_t(offered[k])];
-            if (k > 0 && items[std::size_t(offered[k - 1])].type != item.type)
-            {
-                ::InsertMenuA(popup, UINT(offered[k] + separators), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-                ++separators;
-            }
-            std::string text;
-            FormatItemText(text, item, false);
-            ::InsertMenuA(popup, UINT(offered[k] + separators), MF_BYPOSITION | MF_STRING | MF_ENABLED,
-                          UINT_PTR(offered[k] + 1), text.c_str());
-        }
-        const HWND focus = ::GetFocus();
-        const int command = RunPopupMenu(popup, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y,
-                                         window);
-        ::SetFocus(focus);
-        ::DestroyMenu(popup);
+        const int command = TrackPickMenu(items, offered, false, screen);
         menuShown = true;
         if (command == 0)
             cancelled = true;

@@ -138,6 +138,12 @@ public:
     // Deletes the selected item (the pages' Delete command); true when
     // something was deleted.
     bool DeleteSelection();
+    // The pick menu of the offered items (indices into items): command =
+    // index + 1, a separator between items of different types; tracked at
+    // the screen point, the keyboard focus kept. The command, 0 when
+    // dismissed.
+    int TrackPickMenu(const std::vector<PreviewItemKey>& items, const std::vector<int>& offered, bool withSegment,
+                      POINT screen);
 
     // Building routes and alerts from clicked waypoints, and changing
     // existing ones (MissionConstruction.cpp).
@@ -357,6 +363,9 @@ private:
     // Last colour looked up in the back buffer's table.
     COLORREF m_LastColor = CLR_INVALID;
     int m_LastIndex = -1;
+
+    // Runs a command of the context menu at the click's points.
+    void RunMenuCommand(int command, const PreviewItemKey& clicked, POINT client, POINT view, POINT screen);
 };
 
 // Empty-box placeholders: no box test finds a box with these in view.
