@@ -434,4 +434,26 @@ TEST_F(MapMenuTest, DeletingAWaypointThatARouteUsesAsksFirst)
     Shot("deleted");
 }
 
+TEST_F(MapMenuTest, ViewCommandsAtTheClick)
+{
+    State().SetTool(ID_MISSION_TOOL_SELECT);
+    const POINT at = {Empty().x - 50, Empty().y};
+    double lat = 0, lon = 0;
+    const double lonPer = Preview().GetLonRadiansPerPixel();
+    Preview().PixelToLatLon(at.x, at.y, Preview().GetLatRadiansPerPixel(), lonPer, false, &lat, &lon);
+    auto choose = [this, at](UINT command) {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::PopupMenu, {int(command)});
+        RightClickAt(at);
+    };
+    choose(ID_MISSION_CENTER_HERE);
+    EXPECT_NEAR(Preview().GetCenterLon(), lon, 3 * lonPer);
+    const int scale = Preview().GetScaleIndex();
+    ASSERT_TRUE(Preview().CanZoomOut());
+    choose(ID_MISSION_ZOOM_OUT);
+    EXPECT_EQ(Preview().GetScaleIndex(), scale - 1);
+    choose(ID_MISSION_ZOOM_IN);
+    EXPECT_EQ(Preview().GetScaleIndex(), scale);
+}
+
 }  // namespace
