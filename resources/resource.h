@@ -219,3 +219,4 @@
 #include "vecprev_ids.h"
 #include "rasterprev_ids.h"
 #include "alertdlg_ids.h"
+#include "overlay_ids.h"

@@ -30,19 +30,39 @@ class ModalScript
 public:
     using Script = std::function<void(HWND dialog)>;
 
+    // While it lives, the next modal dialog that opens on this thread, by
+    // whatever code, is driven by the script.
+    class Armed
+    {
+    public:
+        explicit Armed(Script script)
+        {
+            s_Script = std::move(script);
+            s_Dialog = nullptr;
+            s_Started = false;
+            m_Hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &Hook, nullptr, ::GetCurrentThreadId());
+        }
+        ~Armed()
+        {
+            ::UnhookWindowsHookEx(m_Hook);
+            s_Script = nullptr;
+        }
+        Armed(const Armed&) = delete;
+        Armed& operator=(const Armed&) = delete;
+        // The dialog driven, none while none opened.
+        HWND Dialog() const { return s_Dialog; }
+
+    private:
+        HHOOK m_Hook;
+    };
+
     // DoModal with the owner; the script gets the dialog once the loop idles.
     // A script that leaves the dialog open fails the test and ends it.
     template <class Dialog>
     static INT_PTR Run(Dialog& dialog, HWND owner, Script script)
     {
-        s_Script = std::move(script);
-        s_Dialog = nullptr;
-        s_Started = false;
-        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &Hook, nullptr, ::GetCurrentThreadId());
-        const INT_PTR result = dialog.DoModal(owner);
-        ::UnhookWindowsHookEx(hook);
-        s_Script = nullptr;
-        return result;
+        Armed armed(std::move(script));
+        return dialog.DoModal(owner);
     }
 
 private:

@@ -84,7 +84,7 @@ std::wstring ScreenshotFolder()
     return folder;
 }
 
-bool SaveScreenshot(HWND hwnd, const char* test, const char* what)
+bool SaveScreenshot(HWND hwnd, const char* test, const char* what, bool redraw)
 {
     if (!IsWindow(hwnd))
         return false;
@@ -95,7 +95,8 @@ bool SaveScreenshot(HWND hwnd, const char* test, const char* what)
         return false;
 
     // Let pending paints happen first, so the picture shows the state checked.
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    if (redraw)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
 
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
@@ -118,7 +119,8 @@ bool SaveScreenshot(HWND hwnd, const char* test, const char* what)
         const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
         if (!wasTopmost)
             SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, flags);
-        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        if (redraw)
+            RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         GdiFlush();
         copied = BitBlt(mem, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY) &&
                  !IsBlank(mem, width, height);

@@ -9,8 +9,9 @@ namespace testsupport {
 // Saves hwnd's whole window as <build>/screenshots/<test>-<what>.png, making
 // the folder when missing. <build> is the build folder the test program lives
 // under (the one holding CMakeCache.txt). Returns false when nothing was saved;
-// tests never fail on it.
-bool SaveScreenshot(HWND hwnd, const char* test, const char* what);
+// tests never fail on it. Without redraw the window is taken as it is on the
+// screen now, with what was drawn on it outside its paint (rubber bands).
+bool SaveScreenshot(HWND hwnd, const char* test, const char* what, bool redraw = true);
 
 // The folder pictures go to, with a trailing backslash.
 std::wstring ScreenshotFolder();

@@ -18,6 +18,9 @@
 #include "framework/DialogSeam.h"
 #include "missionedit/MissionPreviewData.h"
 #include "missionedit/dialogs/WaypointPropertiesDlg.h"
+#include "core/Measurement.h"
+#include "core/NavigationGeometry.h"
+#include "mission/AlertDatabase.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ MissionDataRenderer::~MissionDataRenderer()
         ImageList_Destroy(m_DigitImages);
 }
 
-void MissionDataRenderer::DeleteObjectsUnderCreation()
+void MissionDataRenderer::DeletePendingAlerts()
 {
     delete m_AreaCopy;
     m_AreaCopy = nullptr;
@@ -64,6 +67,11 @@ void MissionDataRenderer::DeleteObjectsUnderCreation()
     m_PendingRectangle = nullptr;
     delete m_PendingCircle;
     m_PendingCircle = nullptr;
+}
+
+void MissionDataRenderer::DeleteObjectsUnderCreation()
+{
+    DeletePendingAlerts();
     delete m_RouteCopy;
     m_RouteCopy = nullptr;
     delete m_NewWaypoint;
@@ -363,6 +371,34 @@ LRESULT MissionDataRenderer::OnMouseMove(WPARAM wParam, LPARAM lParam, bool* han
         CenterOn(int(x), int(-y));
         return 0;
     }
+    const bool radius = (wParam & MK_LBUTTON) && m_DraggingRadius;
+    const bool width = (wParam & MK_LBUTTON) && m_DraggingWidth;
+    if (m_CreationState != CreationNone || radius || width)
+    {
+        POINT view = client;
+        ToViewCoordinates(&view, 1);
+        double lat = 0, lon = 0;
+        PixelToLatLon(view.x, view.y, GetLatRadiansPerPixel(), GetLonRadiansPerPixel(), true, &lat, &lon);
+        SetMousePosition(lat, lon);
+        if (m_CreationState == CreationNone)
+            m_DragValue = radius ? RadiusAtPoint(view) : DistanceAtPoint(view);
+        else if (lat <= PolarLimit && lat >= -PolarLimit)
+            ShowItemsTooltip(view.x, view.y);
+        const POINT old = m_BandEnd;
+        m_BandEnd = client;
+        const HWND window = GetWindow();
+        if (HDC dc = ::GetDC(window))
+        {
+            if (m_CreationState != CreationNone)
+                DrawLineBand(&client, &old, dc, m_CreationState == CreationInserting);
+            else if (radius)
+                DrawCircleBand(&client, &old, dc);
+            else
+                DrawRectangleBand(&client, &old, dc);
+            ::ReleaseDC(window, dc);
+        }
+        return 0;
+    }
     if ((wParam & MK_LBUTTON) && m_DraggingWaypoint)
     {
         // The tool's drag cursor shows the waypoint; only the end is kept.
@@ -520,9 +556,119 @@ LRESULT MissionDataRenderer::OnLButtonDown(WPARAM, LPARAM lParam, bool* handled)
         selectedIndex = chosen;
     }
 
-    if (selectedIndex >= 0 && !cancelled)
+    const bool waypointSelected =
+        m_Selection.kind == PreviewItemKey::MissionItem && m_Selection.type == PreviewItemKey::Waypoint;
+    if (selectedIndex >= 0 && !cancelled && waypointSelected && tool == ID_MISSION_TOOL_ROUTES)
+    {
+        if (m_CreationState == CreationNone)
+        {
+            if (StartRoute())
+            {
+                m_BandFresh = 1;
+                ClipCursor(true);
+            }
+            Invalidate();
+        }
+        else if (m_CreationState == CreationBuilding)
+        {
+            HDC dc = ::GetDC(window);
+            const int more = AddRouteLeg(dc);
+            ::ReleaseDC(window, dc);
+            if (!more)
+                FinishRoute();
+        }
+        else
+        {
+            CompleteLegInsert(unsigned(m_Selection.number));
+        }
+        SetAnchorPoint(click.x, click.y);
+        m_AnchorA = m_BandEnd = click;
+        create = false;
+    }
+    else if (selectedIndex >= 0 && !cancelled && waypointSelected && tool == ID_MISSION_TOOL_ALERTS)
+    {
+        if (m_CreationState == CreationNone)
+        {
+            StartAlert();
+        }
+        else if (m_CreationState == CreationBuilding)
+        {
+            if (m_AreaCopy)
+            {
+                const int more = AddAreaAlertPoint();
+                m_BandFresh = 1;
+                if (!more)
+                    FinishAreaAlert();
+                else
+                    Invalidate();
+            }
+            else if (m_PendingLine)
+                FinishLineAlert();
+            else if (m_PendingRectangle)
+                FinishRectangleAlert();
+        }
+        else
+        {
+            CompleteAlertWaypointInsert(unsigned(m_Selection.number));
+        }
+        SetAnchorPoint(click.x, click.y);
+        m_AnchorA = m_BandEnd = click;
+        create = false;
+    }
+    else if (selectedIndex >= 0 && !cancelled)
     {
         Invalidate();
+        const Alert* alert = nullptr;
+        if (m_Selection.kind == PreviewItemKey::MissionItem && m_Selection.type == PreviewItemKey::Alert && m_Database)
+            alert = m_Database->GetAlertDatabase()->GetAlert(unsigned(m_Selection.number));
+        const AlertType* alertType = alert ? alert->GetType() : nullptr;
+        if (menuShown || tool != ID_MISSION_TOOL_ALERTS || !alertType)
+        {
+        }
+        else if (alertType == &AlertType::Anchor || alertType == &AlertType::Hazard)
+        {
+            // Radius drag.
+            SetHandleDragMode();
+            ClipCursor(true);
+            SetAnchorPoint(click.x, click.y);
+            m_DraggingRadius = 1;
+            m_DragValue = RadiusAtPoint(view);
+            double lat = 0, lon = 0;
+            GetWaypointSpherePosition(static_cast<const AlertCircle*>(alert)->GetWaypoint(), &lat, &lon);
+            LatLonToPoint(lat, lon, &m_AnchorA);
+            m_BandEnd = m_AnchorA;
+            m_BandFresh = 1;
+        }
+        else if (alertType == &AlertType::BufferZone || alertType == &AlertType::Corridor)
+        {
+            // Width drag.
+            const auto* rectangle = static_cast<const AlertRectangle*>(alert);
+            SetHandleDragMode();
+            ClipCursor(true);
+            SetAnchorPoint(click.x, click.y);
+            m_DraggingWidth = 1;
+            m_DragValue = DistanceAtPoint(view);
+            double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+            GetWaypointSpherePosition(rectangle->GetFirstWaypoint(), &lat1, &lon1);
+            GetWaypointSpherePosition(rectangle->GetSecondWaypoint(), &lat2, &lon2);
+            LatLonToPoint(lat1, lon1, &m_AnchorA);
+            LatLonToPoint(lat2, lon2, &m_AnchorB);
+            float course = 0, distance = 0;
+            ComputeDistanceAndCourse(float(lat1), float(lon1), float(lat2), float(lon2), OverlayEllipsoid,
+                                     rectangle->GetCalcType() == &NavigationComputation::GreatCircle ? 0 : 1, &course,
+                                     &distance);
+            if (double(course) == 0 || double(course) == TwoPi)
+            {
+                m_WidthAxisVertical = 1;
+            }
+            else
+            {
+                m_WidthAxisVertical = 0;
+                m_WidthSlope = std::tan(double(course) - 1.5707963267948966);
+            }
+            m_BandEnd = click;
+            m_BandFresh = 1;
+        }
         if (!menuShown && m_Selection.kind == PreviewItemKey::MissionItem &&
             m_Selection.type == PreviewItemKey::Waypoint && tool == ToolCreateWaypoints && m_Database)
         {
@@ -555,8 +701,8 @@ LRESULT MissionDataRenderer::OnLButtonUp(WPARAM, LPARAM lParam, bool* handled)
         return 0;
     m_BandEnd = ClientPoint(lParam);
     ClipCursor(false);
-    if (m_DraggingWaypoint)
-        MoveWaypointTo(m_BandEnd);
+    if (m_DraggingWaypoint || m_DraggingRadius || m_DraggingWidth)
+        EndDrag();
     else
         *handled = false;
     return 0;
@@ -566,6 +712,150 @@ void MissionDataRenderer::EndDrag()
 {
     if (m_DraggingWaypoint)
         MoveWaypointTo(m_BandEnd);
+    else if (m_DraggingRadius)
+        SetRadiusFromDrag(m_BandEnd);
+    else if (m_DraggingWidth)
+        SetWidthFromDrag(m_BandEnd);
+}
+
+AlertCircle* MissionDataRenderer::SelectedCircle()
+{
+    if (!m_Database || m_Selection.kind != PreviewItemKey::MissionItem || m_Selection.type != PreviewItemKey::Alert)
+        return nullptr;
+    return dynamic_cast<AlertCircle*>(m_Database->GetAlertDatabase()->GetAlert(unsigned(m_Selection.number)));
+}
+
+AlertRectangle* MissionDataRenderer::SelectedRectangle()
+{
+    if (!m_Database || m_Selection.kind != PreviewItemKey::MissionItem || m_Selection.type != PreviewItemKey::Alert)
+        return nullptr;
+    return dynamic_cast<AlertRectangle*>(m_Database->GetAlertDatabase()->GetAlert(unsigned(m_Selection.number)));
+}
+
+namespace {
+
+// The dragged value as a distance: metres, or kilometres when refused.
+Distance DragDistance(float metres)
+{
+    Distance distance;
+    if (!distance.Set(&DistanceUnit::Meters, metres))
+        distance.Set(&DistanceUnit::Kilometers, metres * 0.001f);
+    return distance;
+}
+
+// Drag values lie between 5 m and 9999.9 km.
+float ClampDragValue(double metres)
+{
+    if (metres * 0.001 > 9999.9)
+        return float(9999.9 / 0.001);
+    if (metres < 5)
+        return 5.0f;
+    return float(metres);
+}
+
+}  // namespace
+
+bool MissionDataRenderer::ReleasedOnSelection(POINT point, POINT* view)
+{
+    *view = point;
+    ToViewCoordinates(view, 1);
+    std::vector<PreviewItemKey> items;
+    GetItemsAtPixel(items, int(ViewSize().cx * view->y + view->x), false, true);
+    return std::any_of(items.begin(), items.end(),
+                       [this](const PreviewItemKey& item) { return item.SameItem(m_Selection); });
+}
+
+void MissionDataRenderer::SetRadiusFromDrag(POINT point)
+{
+    SetCreateAlertsMode();
+    POINT view = {};
+    const bool onCircle = ReleasedOnSelection(point, &view);
+    // The band goes either way: the alert's repaint may not follow.
+    if (HDC dc = ::GetDC(GetWindow()))
+    {
+        EraseCircleBand(dc);
+        ::ReleaseDC(GetWindow(), dc);
+    }
+    if (!onCircle)
+    {
+        m_DragValue = RadiusAtPoint(view);
+        if (AlertCircle* circle = SelectedCircle())
+            circle->SetDistance(DragDistance(m_DragValue));
+    }
+    m_DraggingRadius = 0;
+}
+
+void MissionDataRenderer::SetWidthFromDrag(POINT point)
+{
+    SetCreateAlertsMode();
+    POINT view = {};
+    const bool onRectangle = ReleasedOnSelection(point, &view);
+    if (HDC dc = ::GetDC(GetWindow()))
+    {
+        EraseRectangleBand(dc);
+        ::ReleaseDC(GetWindow(), dc);
+    }
+    if (!onRectangle)
+    {
+        m_DragValue = DistanceAtPoint(view);
+        if (AlertRectangle* rectangle = SelectedRectangle())
+            rectangle->SetDistance(DragDistance(m_DragValue));
+    }
+    m_DraggingWidth = 0;
+    m_WidthSlope = 0;
+    m_WidthAxisVertical = 0;
+}
+
+void MissionDataRenderer::ViewPointToGeodetic(POINT view, float* lat, float* lon)
+{
+    double sphere[2] = {};
+    PixelToLatLon(view.x, view.y, GetLatRadiansPerPixel(), GetLonRadiansPerPixel(), false, &sphere[0], &sphere[1]);
+    double geodetic[3] = {};
+    SphereToEllipsoid(sphere, OverlayEllipsoid, geodetic);
+    *lat = float(geodetic[0]);
+    *lon = float(geodetic[1]);
+}
+
+namespace {
+
+void GeodeticRadians(const Position& position, float* lat, float* lon)
+{
+    const LatLon degrees = position.GetLatLon();
+    *lat = float(degrees.latitude / DegreesPerRadianValue);
+    *lon = float(degrees.longitude / DegreesPerRadianValue);
+}
+
+}  // namespace
+
+float MissionDataRenderer::RadiusAtPoint(POINT view)
+{
+    const AlertCircle* circle = SelectedCircle();
+    if (!circle)
+        return 5.0f;
+    float lat = 0, lon = 0, centreLat = 0, centreLon = 0;
+    ViewPointToGeodetic(view, &lat, &lon);
+    GeodeticRadians(m_Database->GetPosition(circle->GetWaypoint()), &centreLat, &centreLon);
+    float course = 0, distance = 0;
+    ComputeDistanceAndCourse(centreLat, centreLon, lat, lon, OverlayEllipsoid, 1, &course, &distance);
+    return ClampDragValue(distance);
+}
+
+float MissionDataRenderer::DistanceAtPoint(POINT view)
+{
+    const AlertRectangle* rectangle = SelectedRectangle();
+    if (!rectangle)
+        return 5.0f;
+    float lat = 0, lon = 0, lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    ViewPointToGeodetic(view, &lat, &lon);
+    GeodeticRadians(m_Database->GetPosition(rectangle->GetFirstWaypoint()), &lat1, &lon1);
+    GeodeticRadians(m_Database->GetPosition(rectangle->GetSecondWaypoint()), &lat2, &lon2);
+    float course = 0, length = 0, a = 0, b = 0;
+    ComputeDistanceAndCourse(lat1, lon1, lat2, lon2, OverlayEllipsoid, 1, &course, &length);
+    ComputeDistanceAndCourse(lat1, lon1, lat, lon, OverlayEllipsoid, 1, &course, &a);
+    ComputeDistanceAndCourse(lat2, lon2, lat, lon, OverlayEllipsoid, 1, &course, &b);
+    const double L = length, A = a, B = b;
+    const double t = L > 0 ? (A * A - B * B + L * L) / (2 * L) : 0;
+    return ClampDragValue(std::sqrt(std::fabs(A * A - t * t)));
 }
 
 void MissionDataRenderer::MoveWaypointTo(POINT point)
@@ -654,7 +944,9 @@ LRESULT MissionDataRenderer::OnKeyDown(WPARAM wParam, LPARAM, bool* handled)
         Invalidate();
         break;
     case VK_RETURN:
-        if (!HasSelection() && m_CreationState == CreationBuilding)
+        if (HasSelection())
+            OpenProperties(m_Selection.kind, m_Selection.type, m_Selection.number, m_Selection.segment);
+        else if (m_CreationState == CreationBuilding)
         {
             FinishCreation();
             Invalidate();
@@ -685,7 +977,19 @@ LRESULT MissionDataRenderer::OnActivate(WPARAM wParam, LPARAM, bool*)
             CancelCreation();
     }
     else if (m_FinishPendingOnActivate)
+    {
         m_FinishPendingOnActivate = 0;
+        if (m_RouteCopy || m_AreaCopy)
+        {
+            const HWND focus = ::GetFocus();
+            ::SetFocus(GetWindow());
+            if (m_RouteCopy)
+                OpenNewRouteProperties();
+            else
+                OpenNewAlertProperties(m_CreateNumber, m_AreaCopy);
+            ::SetFocus(focus);
+        }
+    }
     return 0;
 }
 
@@ -717,6 +1021,9 @@ LRESULT MissionDataRenderer::OnOverlayMessage(UINT msg, WPARAM wParam, LPARAM lP
         break;
     case WM_MOUSEMOVE:
         result = MissionDataRenderer::OnMouseMove(wParam, lParam, &taken);
+        break;
+    case WM_DESTROY:
+        OnWindowDestroyed();
         break;
     default:
         taken = true;

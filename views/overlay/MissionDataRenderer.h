@@ -26,6 +26,7 @@ class DibImage;
 class AlertLine;
 class AlertRectangle;
 class AlertType;
+class Distance;
 class MissionDatabase;
 class Position;
 class PreviewImage;
@@ -129,7 +130,7 @@ public:
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool* handled);
-    // The preview window's entry for the five messages above.
+    // The preview window's entry for the five messages above and WM_DESTROY.
     LRESULT OnOverlayMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     // Context menu and its commands (MissionContextMenu.cpp).
     bool OnContextMenu(POINT screenPoint);
@@ -178,6 +179,20 @@ public:
     void MoveWaypointTo(POINT point);
     // Ends a running drag at m_BandEnd.
     void EndDrag();
+    // Ends of the radius and width drags, and the values they set (metres).
+    void SetRadiusFromDrag(POINT point);
+    void SetWidthFromDrag(POINT point);
+    float RadiusAtPoint(POINT view);
+    float DistanceAtPoint(POINT view);
+
+    // XOR rubber bands on a device context of the preview window (client
+    // pixels); drawing one twice restores the screen (RubberBands.cpp).
+    void DrawLineBand(const POINT* newEnd, const POINT* oldEnd, HDC dc, bool both);
+    void EraseLineBand(HDC dc, bool both);
+    void DrawCircleBand(const POINT* newEnd, const POINT* oldEnd, HDC dc);
+    void EraseCircleBand(HDC dc);
+    void DrawRectangleBand(const POINT* newEnd, const POINT* oldEnd, HDC dc);
+    void EraseRectangleBand(HDC dc);
 
     // Drawing of the mission data over the maps (MissionDrawing.cpp):
     // routes, alerts, waypoints, then the selection again without recording.
@@ -332,6 +347,41 @@ public:
 
 private:
     void DeleteObjectsUnderCreation();
+    // The line band erased on a device context of the window (both lines
+    // while inserting).
+    void EraseBand();
+    // For a new alert at the selected waypoint: a free number into
+    // m_CreateNumber and the waypoint; 0 when no waypoint is selected or
+    // after error 36.
+    unsigned BeginNewAlert();
+    // Creation state 1 with a fresh band and the pointer kept in the view.
+    void BuildingStarted();
+    // The selection is a mission item of that type.
+    bool SelectionIs(int type) const;
+    // The default size of a new circle or rectangle: 30 pixels at the scale.
+    Distance DefaultAlertSize();
+    // The selected circle or rectangle alert, or none.
+    AlertCircle* SelectedCircle();
+    AlertRectangle* SelectedRectangle();
+    // A view point's WGS-84 position in radians.
+    void ViewPointToGeodetic(POINT view, float* lat, float* lon);
+    // The window is going: drops what is under construction or dragged and
+    // frees the pointer.
+    void OnWindowDestroyed();
+    // The rectangle band's quadrilateral for a mouse point and a distance.
+    void RectangleBandAt(HDC dc, POINT point, double distance);
+    void DeletePendingAlerts();
+    // Runs a properties dialog for a new item; the number it stored the
+    // item under, 0 when none.
+    template <class Dialog>
+    int RunNewItemDialog(Dialog& dialog, int (Dialog::*storedNumber)() const);
+    // After that dialog: the stored item selected unless the selection's
+    // number is stored; nothing stored clears the selection.
+    void SelectStoredItem(int type, int storedNumber, bool selectionStored);
+    // A drag released on the selected item itself; the point in view pixels.
+    bool ReleasedOnSelection(POINT point, POINT* view);
+    // m_RouteCopy is a new route (1) or a working copy of a stored one (0).
+    int m_RouteIsNew = 0;
     // Finishes a build or cancels an insert; false when neither runs.
     bool EndCreationState();
     // The position of a waypoint record on the preview's sphere.

@@ -308,6 +308,7 @@ void PreviewObject::CenterOnClientPoint(int x, int y)
 
 BOOL PreviewObject::ClipCursorToView(bool clip)
 {
+    m_CursorClipped = clip;
     if (!clip)
         return ::ClipCursor(nullptr);
     RECT rect = {};

@@ -119,6 +119,8 @@ public:
     POINT GetScrollPosition() const { return m_ScrollPos; }
     POINT AddScrollPosition(POINT point) const { return POINT{point.x + m_ScrollPos.x, point.y + m_ScrollPos.y}; }
     BOOL ClipCursorToView(bool clip);
+    // The pointer was last confined to the view (and not freed since).
+    bool IsCursorClipped() const { return m_CursorClipped; }
     void ShowTooltip(const RECT& rect, const std::string& text);
     void ShowPanText();
     void SelectPalette(PreviewImage& image);
@@ -185,6 +187,7 @@ public:
     PreviewImage m_ReceiverImage;
     HCURSOR m_Cursors[CursorKindCount] = {};
     int m_DragFlag = 0;
+    bool m_CursorClipped = false;
     float m_DpiFactorX = 1.0f;
     float m_DpiFactorY = 1.0f;
 };

@@ -26,6 +26,7 @@ public:
         MESSAGE_HANDLER(WM_KEYDOWN, OnOverlayMessage)
         MESSAGE_HANDLER(WM_MOUSEMOVE, OnOverlayMessage)
         MESSAGE_HANDLER(WM_ACTIVATE, OnOverlayMessage)
+        MESSAGE_HANDLER(WM_DESTROY, OnOverlayMessage)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
         MESSAGE_HANDLER(WM_PRINTCLIENT, OnPaint)
         MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
