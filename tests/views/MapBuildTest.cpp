@@ -408,4 +408,61 @@ TEST_F(MapBuildTest, WidthDragOfARectangleDueNorthHasTheVerticalBand)
     Shot("rectangle-widened");
 }
 
+TEST_F(MapBuildTest, AppendToARouteEndingOffScreenAndInsertIntoAnArea)
+{
+    // Route 1 ends at waypoint 7, beyond the view's right edge.
+    Place(7, Preview().GetViewSize().cx, 0);
+    // Placed now: a database change ends any building.
+    Place(8, Preview().GetViewSize().cx + 30, 40);
+    ASSERT_TRUE(database->GetRouteDatabase()->CreateRoute(1, nullptr));
+    StoredRoute(1)->AppendLeg(3);
+    StoredRoute(1)->AppendLeg(7);
+    Redraw();
+    State().SetTool(ID_MISSION_TOOL_ROUTES);
+    Selection().Set(PreviewItemKey::MissionItem, PreviewItemKey::Route, 1, 0);
+    Preview().AppendRoute();
+    EXPECT_EQ(Preview().m_CreationState, CreationBuilding);
+    EXPECT_TRUE(Preview().IsCursorClipped());
+    // The view moved to the last waypoint; the band starts there.
+    const POINT last = Projected(7);
+    EXPECT_EQ(Preview().m_AnchorA.x, last.x);
+    EXPECT_EQ(Preview().m_AnchorA.y, last.y);
+    EXPECT_LT(std::abs(last.x - Preview().GetViewSize().cx / 2), 5);
+    {
+        // Ending an append stores the copy without a dialog.
+        DialogAnswers answers;
+        ClickWaypoints({8});
+        Key(VK_ESCAPE);
+        EXPECT_TRUE(answers.GetShown().empty());
+    }
+    EXPECT_EQ(StoredRoute(1)->GetLegs(), (std::vector<unsigned>{3, 7, 8}));
+    ExpectIdle();
+
+    // Inserting into segment 0 of an area joins the band to its last and
+    // first waypoints.
+    ASSERT_TRUE(database->GetAlertDatabase()->CreateAlert(1, &AlertType::Area, nullptr));
+    auto* area = static_cast<AlertArea*>(StoredAlert(1));
+    for (unsigned w : {3u, 4u, 5u})
+        area->AppendWaypoint(w);
+    // Waypoints 3 to 6 about the view's new centre.
+    Place(3, 40, -20);
+    Place(4, 0, 40);
+    Place(5, -70, -40);
+    Place(6, 80, 30);
+    Redraw();
+    State().SetTool(ID_MISSION_TOOL_ALERTS);
+    Selection().Set(PreviewItemKey::MissionItem, PreviewItemKey::Alert, 1, 0);
+    Preview().InsertAlertWaypoint(Projected(6).x, Projected(6).y);
+    EXPECT_EQ(Preview().m_CreationState, CreationInserting);
+    EXPECT_EQ(Preview().m_AnchorA.x, Projected(5).x);
+    EXPECT_EQ(Preview().m_AnchorB.x, Projected(3).x);
+    ClickWaypoints({6});
+    EXPECT_EQ(area->GetWaypoints(), (std::vector<unsigned>{6, 3, 4, 5}));
+    EXPECT_EQ(Selection().segment, 0);
+    ExpectIdle();
+    Preview().RemoveAlertWaypoint();
+    EXPECT_EQ(area->GetWaypoints(), (std::vector<unsigned>{3, 4, 5}));
+    EXPECT_EQ(Selection().segment, 0);
+}
+
 }  // namespace
