@@ -372,6 +372,14 @@ void Driver::Click(HWND window, POINT point)
     PostMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
+void Driver::Press(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    RECT rect = {};
+    GetClientRect(button, &rect);
+    Click(button, POINT{rect.right / 2, rect.bottom / 2});
+}
+
 void Driver::ClickTab(HWND tabs, int index)
 {
     const RECT rect = ItemRect(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index));

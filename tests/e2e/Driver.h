@@ -62,6 +62,9 @@ public:
 
     // Input.
     static void Command(HWND window, WORD id) { PostMessageW(window, WM_COMMAND, id, 0); }
+    // A click on a dialog's push button: it takes the focus, then tells the
+    // dialog (some dialogs act on OK only from the focused button).
+    static void Press(HWND dialog, int id);
     static void Key(HWND window, WORD key);
     static void Chars(HWND window, const std::wstring& text);
     static void Click(HWND window, POINT point);

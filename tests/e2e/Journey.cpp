@@ -1,11 +1,9 @@
 // A user's whole job through the real Quendel.exe: maps delivered by the map
-// service into a new map set, mission data typed into the grids, both saved,
-// closed and opened again, sent to sixteen receivers at once, and the end of
-// the program. Everything goes through the program's windows; the map
-// service stand-in and the receiver simulators are its only peers.
-//
-// Steps whose windows are not built yet are marked LeftOut with the reason;
-// each is one function here, to be filled in when its windows exist.
+// service into a new map set, mission data typed into the grids and made with
+// the mouse on the Vector Preview, both saved, closed and opened again, sent
+// to sixteen receivers at once, received back and merged, and the end of the
+// program. Everything goes through the program's windows; the map service
+// stand-in and the receiver simulators are its only peers.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -162,13 +160,6 @@ public:
         }
     }
 
-    // A step whose windows are not built yet.
-    static void LeftOut(const char* why)
-    {
-        std::printf("e2e:     left out: %s\n", why);
-        std::fflush(stdout);
-    }
-
     void Shot(const char* what, HWND window = nullptr)
     {
         static int count = 0;
@@ -267,6 +258,8 @@ public:
     bool m_Stopped = false;
     std::unique_ptr<intaketest::ServiceScript> m_ServiceKeeper;
     std::vector<PlannedWaypoint> m_Plan = PlannedWaypoints();
+    // The routes' legs as built: two in the Routes page, one on the map.
+    std::vector<std::vector<unsigned>> m_Routes = {PlannedLegs(1), PlannedLegs(2)};
 };
 
 // ---- 1. Start with no document
@@ -482,9 +475,9 @@ void Journey::MapsDelivered()
     Shot("map-set-objects");
 }
 
-// Every fifth pixel of every fifth row of a window's client area, as it
-// shows on the screen.
-std::vector<COLORREF> PaintedPixels(HWND window)
+// Every step-th pixel of every step-th row of a window's client area, as it
+// shows on the screen; columns: how many a row gives.
+std::vector<COLORREF> PaintedPixels(HWND window, int step = 5, int* columns = nullptr)
 {
     std::vector<COLORREF> pixels;
     RECT client = {};
@@ -496,9 +489,11 @@ std::vector<COLORREF> PaintedPixels(HWND window)
     POINT corner = {0, 0};
     ClientToScreen(window, &corner);
     BitBlt(memory, 0, 0, client.right, client.bottom, screen, corner.x, corner.y, SRCCOPY);
-    for (int y = 0; y < client.bottom; y += 5)
-        for (int x = 0; x < client.right; x += 5)
+    for (int y = 0; y < client.bottom; y += step)
+        for (int x = 0; x < client.right; x += step)
             pixels.push_back(GetPixel(memory, x, y));
+    if (columns)
+        *columns = (client.right + step - 1) / step;
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -851,9 +846,124 @@ void Journey::AlertsOfEachKind()
         << Narrow(m_Driver.StatusText(bar, 2));
 }
 
+// The rectangle of a window's client area painted in other colours than
+// its white ground.
+RECT PaintedBounds(HWND window)
+{
+    int columns = 0;
+    const int step = 2;
+    const std::vector<COLORREF> pixels = PaintedPixels(window, step, &columns);
+    RECT bounds = {LONG_MAX, LONG_MAX, -1, -1};
+    for (size_t i = 0; i < pixels.size() && columns > 0; ++i) {
+        if (pixels[i] == RGB(255, 255, 255))
+            continue;
+        const LONG x = LONG(i % size_t(columns)) * step, y = LONG(i / size_t(columns)) * step;
+        bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x),
+                  std::max(bounds.bottom, y)};
+    }
+    return bounds;
+}
+
+// Clicks a tool bar's button; true once it shows checked.
+bool ClickToolButton(Driver& driver, HWND bar, WORD id)
+{
+    const RECT button = driver.ItemRect(bar, TB_GETRECT, id);
+    Driver::Click(bar, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    return driver.WaitUntil([&] { return SendMessageW(bar, TB_ISBUTTONCHECKED, id, 0) != 0; }, 10000);
+}
+
+// A position as the program writes it in the MGRS-New grid, in degrees.
+bool ParseMgrs(const std::string& text, double* lat, double* lon)
+{
+    MgrsReference reference = {};
+    if (std::sscanf(text.c_str(), "%d%c %c%c %de %dn", &reference.zone, &reference.band, &reference.column,
+                    &reference.row, &reference.easting, &reference.northing) != 6)
+        return false;
+    double at[2] = {};
+    if (!MgrsToLatLon(&reference, 1, MgrsLetteringNew, at))
+        return false;
+    *lat = at[0] * 180 / 3.14159265358979323846;
+    *lon = at[1] * 180 / 3.14159265358979323846;
+    return true;
+}
+
 void Journey::WaypointsAndRouteWithTheMouse()
 {
-    LeftOut("making waypoints and routes with the mouse on the previews is not built yet (issue 34)");
+    ShowTab(1);
+    HWND page = Driver::Child(m_Main, IDC_VECTOR_PREVIEW_PAGE);
+    HWND preview = Driver::Child(m_Main, IDC_VECTOR_PREVIEW);
+    HWND bar = Driver::ChildOfClass(page, TOOLBARCLASSNAMEW);
+    ASSERT_TRUE(Driver::Visible(preview));
+    ASSERT_TRUE(Driver::Visible(bar));
+    ASSERT_TRUE(ClickToolButton(m_Driver, bar, ID_PREVIEW_MISSION_EDITOR)) << "the mission editor on";
+    // The map: what the preview paints on its white ground.
+    const RECT map = PaintedBounds(preview);
+    const LONG width = map.right - map.left, height = map.bottom - map.top;
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+
+    // The waypoint tool, with its palette's Friendly identity.
+    ASSERT_TRUE(ClickToolButton(m_Driver, bar, ID_MISSION_TOOL_WAYPOINTS));
+    HWND palette = Driver::Child(page, IDC_WAYPOINT_PALETTE);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return Driver::Visible(palette); }, 10000)) << "the waypoint palette";
+    Shot("waypoint-palette");
+    const RECT friendly = m_Driver.ItemRect(palette, TB_GETRECT, ID_MISSION_WAYPOINT_FRIENDLY);
+    Driver::Click(palette, POINT{(friendly.left + friendly.right) / 2, (friendly.top + friendly.bottom) / 2});
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return !Driver::Visible(palette); }, 10000)) << "the palette closed";
+
+    // Two waypoints on empty ground near the map's northern corners, away
+    // from the typed ones.
+    const POINT clicks[2] = {{map.left + width * 12 / 100, map.top + height * 12 / 100},
+                             {map.left + width * 88 / 100, map.top + height * 12 / 100}};
+    for (const POINT& click : clicks) {
+        const LPARAM at = MAKELPARAM(click.x, click.y);
+        PostMessageW(preview, WM_MOUSEMOVE, 0, at);
+        PostMessageW(preview, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        HWND dialog = m_Driver.WaitTopLevel(L"#32770", L"Waypoint Properties", 20000);
+        ASSERT_NE(nullptr, dialog);
+        // The next free number, its default name and the clicked position.
+        const std::string number = Narrow(Driver::Text(Driver::Child(dialog, IDC_WPT_NUMBER)));
+        const std::string name = Narrow(Driver::Text(Driver::Child(dialog, IDC_WPT_NAME)));
+        const std::string position = Narrow(Driver::Text(Driver::Child(dialog, IDC_WPT_POSITION)));
+        std::printf("    clicked waypoint %s \"%s\" at %s\n", number.c_str(), name.c_str(), position.c_str());
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%03zu", m_Plan.size() + 1);
+        EXPECT_EQ(expected, number);
+        PlannedWaypoint made = {name, 0, 0};
+        EXPECT_TRUE(ParseMgrs(position, &made.Lat, &made.Lon)) << position;
+        // Near the clicked corner of the map (10 to 11 N, 20 to 21 E).
+        EXPECT_NEAR(10.88, made.Lat, 0.06) << position;
+        EXPECT_NEAR(click.x == clicks[0].x ? 20.12 : 20.88, made.Lon, 0.06) << position;
+        m_Plan.push_back(made);
+        if (m_Plan.size() == size_t(WaypointCount) + 1)
+            Shot("waypoint-properties", dialog);
+        Driver::Press(dialog, IDOK);
+        ASSERT_TRUE(m_Driver.WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+        PostMessageW(preview, WM_LBUTTONUP, 0, at);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A route through both: each clicked with the route tool, ended with Esc.
+    ASSERT_TRUE(ClickToolButton(m_Driver, bar, ID_MISSION_TOOL_ROUTES));
+    for (const POINT& click : clicks)
+        Driver::Click(preview, click);
+    Driver::Key(preview, VK_ESCAPE);
+    HWND dialog = m_Driver.WaitTopLevel(L"#32770", L"Route Properties", 20000);
+    ASSERT_NE(nullptr, dialog);
+    Shot("route-properties", dialog);
+    Driver::Press(dialog, IDOK);
+    ASSERT_TRUE(m_Driver.WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    m_Routes.push_back({unsigned(WaypointCount) + 1, unsigned(WaypointCount) + 2});
+    Shot("made-with-the-mouse");
+
+    // The Waypoints page counts what the mouse made.
+    ShowTab(4);
+    m_Driver.ClickTab(MissionTabs(), 0);
+    HWND status = StatusBar();
+    const std::wstring used = L"Waypoints Used: " + std::to_wstring(m_Plan.size());
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return m_Driver.StatusText(status, 2) == used; }, 10000))
+        << Narrow(m_Driver.StatusText(status, 2));
+    EXPECT_TRUE(m_Driver.TakeSeen().empty());
 }
 
 // ---- 4. Saved, closed and opened again
@@ -902,14 +1012,14 @@ void Journey::CheckMissionFile(const std::wstring& path, bool csv)
     MissionDatabase mission;
     response.Merge(mission.Import(*reader));
     ASSERT_TRUE(response.IsValid()) << Narrow(path);
-    ASSERT_EQ(static_cast<unsigned>(WaypointCount), mission.GetWaypointCount());
-    for (int n = 1; n <= WaypointCount; ++n) {
+    ASSERT_EQ(m_Plan.size(), mission.GetWaypointCount());
+    for (int n = 1; n <= static_cast<int>(m_Plan.size()); ++n) {
         const PlannedWaypoint& plan = m_Plan[n - 1];
         std::string name = mission.GetName(static_cast<unsigned>(n));
         name.erase(name.find_last_not_of(' ') + 1);
         EXPECT_EQ(plan.Name, name) << n;
         const LatLon at = mission.GetPosition(static_cast<unsigned>(n)).GetLatLon();
-        // Five decimals typed; MGRS to the metre.
+        // Five decimals typed; MGRS to the metre (typed, or shown for a click).
         EXPECT_NEAR(plan.Lat, at.latitude, 2e-5) << n;
         EXPECT_NEAR(plan.Lon, at.longitude, 2e-5) << n;
     }
@@ -920,14 +1030,15 @@ void Journey::CheckMissionFile(const std::wstring& path, bool csv)
         EXPECT_EQ(AlertName(a) + "  ", alert->GetName()) << a;
         EXPECT_EQ(PlannedAlerts[a - 1].Waypoints, AlertWaypoints(*alert)) << a;
     }
-    for (int r = 1; r <= 2; ++r) {
+    for (size_t r = 1; r <= m_Routes.size(); ++r) {
         Route* route = mission.GetRouteDatabase()->GetRoute(static_cast<unsigned>(r));
         ASSERT_NE(nullptr, route) << r;
         std::vector<unsigned> legs;
         for (unsigned i = 0; i < route->GetLegCount(); ++i)
             legs.push_back(route->GetLeg(i));
-        EXPECT_EQ(PlannedLegs(r), legs) << r;
+        EXPECT_EQ(m_Routes[r - 1], legs) << r;
     }
+    EXPECT_EQ(nullptr, mission.GetRouteDatabase()->GetRoute(static_cast<unsigned>(m_Routes.size() + 1)));
 }
 
 void Journey::SavedAndWrittenAsCsv()
@@ -992,7 +1103,8 @@ void Journey::ClosedAndOpenedAgain()
     HWND bar = StatusBar();
     m_Driver.ClickTab(MissionTabs(), 2);
     m_Driver.ClickTab(MissionTabs(), 0);
-    EXPECT_TRUE(m_Driver.WaitUntil([&] { return m_Driver.StatusText(bar, 2) == L"Waypoints Used: 25"; }, 10000))
+    const std::wstring used = L"Waypoints Used: " + std::to_wstring(m_Plan.size());
+    EXPECT_TRUE(m_Driver.WaitUntil([&] { return m_Driver.StatusText(bar, 2) == used; }, 10000))
         << Narrow(m_Driver.StatusText(bar, 2));
     Shot("waypoints-reopened");
     m_Driver.ClickTab(MissionTabs(), 1);
@@ -1156,7 +1268,7 @@ bool AnswerMergeQuestion(Driver& driver)
     if (!Driver::Visible(all))
         return false;
     std::printf("    [merge] \"%ls\" -> Yes to All\n", Driver::Text(question).c_str());
-    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDC_MERGE_YES_TO_ALL, BN_CLICKED), reinterpret_cast<LPARAM>(all));
+    Driver::Press(question, IDC_MERGE_YES_TO_ALL);
     driver.WaitUntil([&] { return !IsWindow(question) || !IsWindowVisible(question); }, 10000);
     return true;
 }
