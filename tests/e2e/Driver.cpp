@@ -169,7 +169,7 @@ HWND Driver::WaitTopLevel(const wchar_t* className, const wchar_t* caption, DWOR
     return found;
 }
 
-bool Driver::WaitUntil(const std::function<bool()>& done, DWORD ms)
+bool Driver::WaitUntil(const std::function<bool()>& done, DWORD ms, DWORD every)
 {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -188,7 +188,7 @@ bool Driver::WaitUntil(const std::function<bool()>& done, DWORD ms)
         }
         // What is awaited happens in the other process: look again soon, and
         // keep this thread's own messages moving (COM calls among them).
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, every, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);

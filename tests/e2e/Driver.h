@@ -38,7 +38,9 @@ public:
 
     // Runs until done() holds or ms passed; answers the boxes whose captions
     // are in the answer table and records every box it answered.
-    bool WaitUntil(const std::function<bool()>& done, DWORD ms = 60000);
+    // Looks every 'every' ms; a slow look spares the programs' shared Wine
+    // server while time-critical work runs.
+    bool WaitUntil(const std::function<bool()>& done, DWORD ms = 60000, DWORD every = 20);
     void SetAnswer(const std::wstring& caption, int button) { m_Answers[caption] = button; }
     void ClearAnswer(const std::wstring& caption) { m_Answers.erase(caption); }
     // Boxes answered since the last call.

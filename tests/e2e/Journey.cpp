@@ -1117,6 +1117,9 @@ void Journey::ClosedAndOpenedAgain()
 
 void Journey::SentToSixteenReceivers()
 {
+    // Sixteen rows read from the program share its Wine server with the
+    // sixteen links' time-outs: looked at four times a second.
+    const DWORD SendsPollMs = 250;
     const std::vector<std::string> ports = EnvironmentList("QUENDEL_TEST_PORTS");
     const std::vector<std::string> names = EnvironmentList("QUENDEL_TEST_SIMS");
     ASSERT_EQ(16u, ports.size());
@@ -1193,9 +1196,9 @@ void Journey::SentToSixteenReceivers()
             mostRunning = std::max(mostRunning, running);
             return running >= 14 || ended();
         },
-        120000);
+        120000, SendsPollMs);
     Shot("send-running", dialog);
-    EXPECT_TRUE(m_Driver.WaitUntil(ended, 300000));
+    EXPECT_TRUE(m_Driver.WaitUntil(ended, 300000, SendsPollMs));
     std::printf("    sixteen sends took %.1f s, %d of them in progress at once\n", (GetTickCount() - started) / 1000.0,
                 mostRunning);
     // Sixteen links at once keep to the protocol's short negotiation time-outs
@@ -1209,7 +1212,7 @@ void Journey::SentToSixteenReceivers()
         ASSERT_TRUE(prepare(i)) << names[i];
         Driver::Command(dialog, DataXferSend::RowControl(row, IDC_SEND_ROW_START));
         EXPECT_TRUE(m_Driver.WaitUntil([&] { return !ended(); }, 10000));
-        EXPECT_TRUE(m_Driver.WaitUntil(ended, 300000));
+        EXPECT_TRUE(m_Driver.WaitUntil(ended, 300000, SendsPollMs));
     }
     EXPECT_GE(mostRunning, 13);
     Shot("send-results", dialog);
