@@ -1,6 +1,6 @@
 // The overlay's context menu on the Vector Preview page: the menu of each
 // tool with its enabled items, the pick menu, the segment of the selected
-// route, Properties and Delete.
+// route, the commands, Properties (also by Enter) and Delete.
 #include "tests/views/VectorPreviewFixture.h"
 
 #include <functional>
@@ -133,6 +133,13 @@ protected:
     {
         Send(WM_MOUSEMOVE, 0, p);
         RightClick(Preview(), IDC_VECTOR_PREVIEW, p);
+    }
+    // A right click at p whose menu is answered with the command.
+    void Choose(POINT p, UINT command)
+    {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::PopupMenu, {int(command)});
+        RightClickAt(p);
     }
     // The popup menus the seam was shown.
     static std::vector<DialogAnswers::Shown> Menus(const DialogAnswers& answers)
@@ -441,11 +448,7 @@ TEST_F(MapMenuTest, ViewCommandsAtTheClick)
     double lat = 0, lon = 0;
     const double lonPer = Preview().GetLonRadiansPerPixel();
     Preview().PixelToLatLon(at.x, at.y, Preview().GetLatRadiansPerPixel(), lonPer, false, &lat, &lon);
-    auto choose = [this, at](UINT command) {
-        DialogAnswers answers;
-        answers.Push(DialogAnswers::PopupMenu, {int(command)});
-        RightClickAt(at);
-    };
+    auto choose = [this, at](UINT command) { Choose(at, command); };
     choose(ID_MISSION_CENTER_HERE);
     EXPECT_NEAR(Preview().GetCenterLon(), lon, 3 * lonPer);
     const int scale = Preview().GetScaleIndex();
@@ -454,6 +457,49 @@ TEST_F(MapMenuTest, ViewCommandsAtTheClick)
     EXPECT_EQ(Preview().GetScaleIndex(), scale - 1);
     choose(ID_MISSION_ZOOM_IN);
     EXPECT_EQ(Preview().GetScaleIndex(), scale);
+}
+
+TEST_F(MapMenuTest, RouteCommandsOnTheSelectedRoute)
+{
+    State().SetTool(ID_MISSION_TOOL_ROUTES);
+    const Route& route = *database->GetRouteDatabase()->GetRoute(1);
+    auto choose = [this](unsigned waypoint, UINT command) { Choose(LoneWaypoint(waypoint), command); };
+    // Remove Leg (WP) removes the clicked waypoint of the selected route;
+    // at index 0 the segment stays 0.
+    Preview().m_Selection = Key(PreviewItemKey::Route, 1);
+    choose(4, ID_MISSION_REMOVE_LEG);
+    EXPECT_EQ(route.GetLegs(), (std::vector<unsigned>{3, 5}));
+    choose(3, ID_MISSION_REMOVE_LEG);
+    EXPECT_EQ(route.GetLegs(), (std::vector<unsigned>{5}));
+    EXPECT_TRUE(Preview().m_Selection == Key(PreviewItemKey::Route, 1, 0));
+    // Create New Route on a waypoint of the selected route starts a new
+    // route there; Finish Route on empty ground opens its dialog.
+    choose(5, ID_MISSION_NEW_ROUTE);
+    EXPECT_EQ(Preview().m_CreationState, int(CreationBuilding));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, LoneWaypoint(4));
+    Send(WM_LBUTTONUP, 0, LoneWaypoint(4));
+    {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::PopupMenu, {ID_MISSION_FINISH_ROUTE});
+        answers.Push(RoutePropertiesDlg::IDD, {IDCANCEL});
+        RightClickAt(Empty());
+        ASSERT_EQ(answers.GetShown().size(), 2u);
+        EXPECT_EQ(answers.GetShown()[1].dialog, RoutePropertiesDlg::IDD);
+    }
+    EXPECT_EQ(Preview().m_CreationState, int(CreationNone));
+    EXPECT_TRUE(ScreenUnclipped());
+}
+
+TEST_F(MapMenuTest, EnterOpensThePropertiesOfTheSelection)
+{
+    State().SetTool(ID_MISSION_TOOL_SELECT);
+    Preview().m_Selection = Key(PreviewItemKey::Alert, 1, 2);
+    DialogAnswers answers;
+    answers.Push(AlertPropertiesDlg::IDD, {IDCANCEL});
+    Send(WM_KEYDOWN, VK_RETURN, POINT{});
+    ASSERT_EQ(answers.GetShown().size(), 1u);
+    EXPECT_EQ(answers.GetShown()[0].dialog, AlertPropertiesDlg::IDD);
+    EXPECT_TRUE(Preview().m_Selection == Key(PreviewItemKey::Alert, 1));
 }
 
 }  // namespace
