@@ -1147,7 +1147,9 @@ void Journey::SentToSixteenReceivers()
                       "kinds=0x%x,0x%x,0x%x",
                       i == refusing ? "0x0001" : "0x4001", 1 + i % 2, 4 << (i % 3), kinds[i][0], kinds[i][1],
                       kinds[i][2]);
-        for (const std::string& command : {std::string("reset"), std::string("mfault clear"),
+        // "keys -": the machine's keys, written at the journey's start, after
+        // the simulators started (in a fresh prefix they found none).
+        for (const std::string& command : {std::string("keys -"), std::string("reset"), std::string("mfault clear"),
                                           faults,
                                           std::string(i == silent ? "silent 1" : "silent 0"), std::string(profile),
                                           std::string("play send")})
