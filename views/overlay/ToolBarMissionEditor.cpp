@@ -290,6 +290,10 @@ BOOL ToolBarMissionEditor::Create(HWND parent)
     const MissionToolMetrics metrics = MissionToolMetricsFor(m_DpiX, IDB_MISSION_TOOL_IMAGES, IDB_MISSION_TOOLS_120DPI);
     if (!SetUpButtons(*this, metrics, StripImages, BarButtons, ButtonCount))
         return 0;
+    // The strip was just mapped to this face colour. Mapping it again at the
+    // first paint is no change on Windows, but Wine's replacement loads the
+    // strip unmapped and loses its mask: disabled buttons became grey squares.
+    m_ButtonFace = ::GetSysColor(COLOR_BTNFACE);
     RECT rows = {};
     SendMessage(TB_SETROWS, MAKEWPARAM(ButtonCount, TRUE), reinterpret_cast<LPARAM>(&rows));
     // One column at the parent's right edge, as wide as its buttons: the
