@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "peers/receiver/ReceiverControl.h"
 #include "tests/seriallink/LinkDriver.h"
@@ -64,6 +65,58 @@ double UnixCpuMs(const std::string& text)
     } while (found < 0 && FindNextFileA(find, &entry));
     FindClose(find);
     return found;
+}
+
+// The frame's word sum cannot see every lost byte: a lost byte shifts what
+// follows by one, and for some data that frame, completed by the first byte
+// of the next one (0xFF), sums to zero again. (The 40 words of seed 18 lose
+// their zero high byte so.) The tests of lost bytes send frames outside that
+// blind spot of the line's check.
+bool LostByteCanPassSum(uint16_t seed, uint16_t words)
+{
+    std::vector<uint16_t> data(words);
+    FillTestPattern(data.data(), words, seed);
+    std::vector<uint8_t> line;  // data and checksum words, low byte first
+    uint16_t sum = 0;
+    for (uint16_t word : data) {
+        line.push_back(static_cast<uint8_t>(word));
+        line.push_back(static_cast<uint8_t>(word >> 8));
+        sum = static_cast<uint16_t>(sum + word);
+    }
+    const uint16_t check = static_cast<uint16_t>(0u - sum);
+    line.push_back(static_cast<uint8_t>(check));
+    line.push_back(static_cast<uint8_t>(check >> 8));
+    for (size_t lost = 0; lost < line.size(); ++lost) {
+        std::vector<uint8_t> shifted(line);
+        shifted.erase(shifted.begin() + static_cast<std::ptrdiff_t>(lost));
+        shifted.push_back(0xFF);
+        uint16_t total = 0;
+        for (size_t i = 0; i + 1 < shifted.size(); i += 2)
+            total = static_cast<uint16_t>(total + (shifted[i] | shifted[i + 1] << 8));
+        if (total == 0)
+            return true;
+    }
+    return false;
+}
+
+// The first count seeds from 1 whose frames of the given length a lost byte
+// cannot pass off as whole.
+std::vector<uint16_t> LostByteSafeSeeds(size_t count, uint16_t words)
+{
+    std::vector<uint16_t> seeds;
+    for (uint16_t seed = 1; seeds.size() < count; ++seed)
+        if (!LostByteCanPassSum(seed, words))
+            seeds.push_back(seed);
+    return seeds;
+}
+
+TEST(LostByteSeeds, SeedEighteenOfFortyWordsIsLeftOut)
+{
+    EXPECT_TRUE(LostByteCanPassSum(18, 40));
+    const std::vector<uint16_t> seeds = LostByteSafeSeeds(20, 40);
+    ASSERT_EQ(20u, seeds.size());
+    EXPECT_EQ(seeds.end(), std::find(seeds.begin(), seeds.end(), 18));
+    EXPECT_EQ(21, seeds.back());
 }
 
 class SerialLink : public ::testing::Test {
@@ -328,7 +381,7 @@ TEST_F(SerialLink, LostBytesAndLostOrLateAcksAreRetried)
     ASSERT_EQ(sim.Command("answer ack"), "ok");
     ASSERT_EQ(sim.Command("faults drop=3000 loseack=30 delayack=150"), "ok");
     std::map<uint32_t, int> seedOf;
-    for (uint16_t seed = 1; seed <= 20; ++seed)
+    for (uint16_t seed : LostByteSafeSeeds(20, 40))
         seedOf[driver.PostData(static_cast<uint16_t>(6000 + seed), seed, 40)] = seed;
     ASSERT_EQ(seedOf.count(0), 0u);
     driver.PumpUntilQuiet(1500, 60000);
@@ -382,7 +435,7 @@ TEST_F(SerialLink, RunsOfOneIdAreAcknowledgedOnlyWhenTaken)
             ASSERT_TRUE(driver.Start(port.c_str(), BAUD, protocol, row++ % 16));
             ASSERT_EQ(sim.Command(std::string("faults ") + r.faults), "ok");
             std::map<uint32_t, int> seedOf;
-            for (uint16_t seed = 1; seed <= FRAMES; ++seed)
+            for (uint16_t seed : LostByteSafeSeeds(FRAMES, 40))
                 seedOf[driver.PostData(ID, seed, 40)] = seed;
             ASSERT_EQ(seedOf.count(0), 0u);
             auto acked = [&](uint32_t sequence) { return CountOf(driver.Received, sequence, ACK) > 0; };
