@@ -24,6 +24,7 @@
 #include "shell/controls/TabControl.h"
 #include "tests/mapset/records/RecordsTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/TreeItems.h"
 #include "tests/views/MenuIdleHook.h"
 #include "views/overlay/ToolBarMissionEditor.h"
 #include "views/preview/RasterPreview.h"
@@ -108,17 +109,7 @@ protected:
             items.push_back(item);
         return items;
     }
-    std::string Text(HTREEITEM item)
-    {
-        wchar_t text[100] = {};
-        TVITEMW tv = {};
-        tv.mask = TVIF_TEXT;
-        tv.hItem = item;
-        tv.pszText = text;
-        tv.cchTextMax = 100;
-        Tree().GetItem(&tv);
-        return std::string(text, text + wcslen(text));
-    }
+    std::string Text(HTREEITEM item) { return testsupport::TreeItemText(Tree(), item); }
     int StateImage(HTREEITEM item) { return Tree().GetCheck(item) + 1; }
     bool Expanded(HTREEITEM item)
     {

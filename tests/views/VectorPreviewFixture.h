@@ -20,6 +20,7 @@
 #include "shell/controls/QuendelTreeView.h"
 #include "shell/controls/TabControl.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/TreeItems.h"
 #include "tests/views/MenuIdleHook.h"
 #include "tests/views/VectorRecordBuilder.h"
 #include "views/overlay/MissionDataList.h"
@@ -92,17 +93,7 @@ protected:
             item = Tree().GetNextSiblingItem(item);
         return item;
     }
-    std::string ItemText(HTREEITEM item)
-    {
-        wchar_t text[100] = {};
-        TVITEMW tv = {};
-        tv.mask = TVIF_TEXT;
-        tv.hItem = item;
-        tv.pszText = text;
-        tv.cchTextMax = 100;
-        Tree().GetItem(&tv);
-        return std::string(text, text + wcslen(text));
-    }
+    std::string ItemText(HTREEITEM item) { return testsupport::TreeItemText(Tree(), item); }
     std::string RowText(int row, int column = 0)
     {
         char text[64] = {};

@@ -16,29 +16,11 @@
 #include "missionedit/dialogs/AlertPropertiesDlg.h"
 #include "missionedit/dialogs/RoutePropertiesDlg.h"
 #include "resources/resource.h"
+#include "views/overlay/WindowDC.h"
 
 namespace {
 
 constexpr unsigned ContinueFromCursor = ~0u;
-
-// A device context of a window for the length of a scope.
-class WindowDC
-{
-public:
-    explicit WindowDC(HWND window) : m_Window(window), m_DC(::GetDC(window)) {}
-    ~WindowDC()
-    {
-        if (m_DC)
-            ::ReleaseDC(m_Window, m_DC);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    operator HDC() const { return m_DC; }
-
-private:
-    HWND m_Window;
-    HDC m_DC;
-};
 
 }  // namespace
 
@@ -177,10 +159,15 @@ void MissionDataRenderer::InsertLeg(int x, int y)
     m_RouteCopy = new Route(*stored);
     m_RouteIsNew = 0;
     m_CreateIndex = segment;
+    BeginInsertBand(m_RouteCopy->GetLeg(unsigned(segment - 1)), m_RouteCopy->GetLeg(unsigned(segment)), x, y);
+}
+
+void MissionDataRenderer::BeginInsertBand(unsigned previous, unsigned next, int x, int y)
+{
     double lat = 0, lon = 0;
-    GetWaypointSpherePosition(m_RouteCopy->GetLeg(unsigned(segment - 1)), &lat, &lon);
+    GetWaypointSpherePosition(previous, &lat, &lon);
     LatLonToPoint(lat, lon, &m_AnchorA);
-    GetWaypointSpherePosition(m_RouteCopy->GetLeg(unsigned(segment)), &lat, &lon);
+    GetWaypointSpherePosition(next, &lat, &lon);
     LatLonToPoint(lat, lon, &m_AnchorB);
     m_CreationState = CreationInserting;
     m_BandFresh = 1;
@@ -422,15 +409,7 @@ void MissionDataRenderer::InsertAlertWaypoint(int x, int y)
     const unsigned count = m_AreaCopy->GetWaypointCount();
     const unsigned previous = m_AreaCopy->GetWaypoint(segment == 0 ? count - 1 : unsigned(segment - 1));
     const unsigned next = m_AreaCopy->GetWaypoint(unsigned(segment) == count ? 0 : unsigned(segment));
-    double lat = 0, lon = 0;
-    GetWaypointSpherePosition(previous, &lat, &lon);
-    LatLonToPoint(lat, lon, &m_AnchorA);
-    GetWaypointSpherePosition(next, &lat, &lon);
-    LatLonToPoint(lat, lon, &m_AnchorB);
-    m_CreationState = CreationInserting;
-    m_BandFresh = 1;
-    m_BandEnd = POINT{x, y};
-    ClipCursor(true);
+    BeginInsertBand(previous, next, x, y);
 }
 
 void MissionDataRenderer::CompleteAlertWaypointInsert(unsigned waypoint)

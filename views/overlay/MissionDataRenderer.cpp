@@ -21,6 +21,7 @@
 #include "core/Measurement.h"
 #include "core/NavigationGeometry.h"
 #include "mission/AlertDatabase.h"
+#include "views/overlay/WindowDC.h"
 
 namespace {
 
@@ -387,7 +388,8 @@ LRESULT MissionDataRenderer::OnMouseMove(WPARAM wParam, LPARAM lParam, bool* han
         const POINT old = m_BandEnd;
         m_BandEnd = client;
         const HWND window = GetWindow();
-        if (HDC dc = ::GetDC(window))
+        WindowDC dc(window);
+        if (dc)
         {
             if (m_CreationState != CreationNone)
                 DrawLineBand(&client, &old, dc, m_CreationState == CreationInserting);
@@ -395,7 +397,6 @@ LRESULT MissionDataRenderer::OnMouseMove(WPARAM wParam, LPARAM lParam, bool* han
                 DrawCircleBand(&client, &old, dc);
             else
                 DrawRectangleBand(&client, &old, dc);
-            ::ReleaseDC(window, dc);
         }
         return 0;
     }
@@ -571,10 +572,7 @@ LRESULT MissionDataRenderer::OnLButtonDown(WPARAM, LPARAM lParam, bool* handled)
         }
         else if (m_CreationState == CreationBuilding)
         {
-            HDC dc = ::GetDC(window);
-            const int more = AddRouteLeg(dc);
-            ::ReleaseDC(window, dc);
-            if (!more)
+            if (!AddRouteLeg(WindowDC(window)))
                 FinishRoute();
         }
         else
@@ -771,11 +769,7 @@ void MissionDataRenderer::SetRadiusFromDrag(POINT point)
     POINT view = {};
     const bool onCircle = ReleasedOnSelection(point, &view);
     // The band goes either way: the alert's repaint may not follow.
-    if (HDC dc = ::GetDC(GetWindow()))
-    {
-        EraseCircleBand(dc);
-        ::ReleaseDC(GetWindow(), dc);
-    }
+    EraseCircleBand(WindowDC(GetWindow()));
     if (!onCircle)
     {
         m_DragValue = RadiusAtPoint(view);
@@ -790,11 +784,7 @@ void MissionDataRenderer::SetWidthFromDrag(POINT point)
     SetCreateAlertsMode();
     POINT view = {};
     const bool onRectangle = ReleasedOnSelection(point, &view);
-    if (HDC dc = ::GetDC(GetWindow()))
-    {
-        EraseRectangleBand(dc);
-        ::ReleaseDC(GetWindow(), dc);
-    }
+    EraseRectangleBand(WindowDC(GetWindow()));
     if (!onRectangle)
     {
         m_DragValue = DistanceAtPoint(view);

@@ -153,6 +153,9 @@ public:
     void FinishRoute();
     void AppendRoute();
     void InsertLeg(int x, int y);
+    // The band of a waypoint inserted between two others, from the mouse at
+    // (x, y); the cursor is held in the view.
+    void BeginInsertBand(unsigned previous, unsigned next, int x, int y);
     void CompleteLegInsert(unsigned waypoint);
     void RemoveLeg();
     void ReverseRoute();

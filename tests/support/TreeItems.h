@@ -1,0 +1,24 @@
+// Reading a tree view's items in the GUI tests.
+#pragma once
+
+#include <cwchar>
+#include <string>
+
+#include "shell/controls/QuendelTreeView.h"
+
+namespace testsupport {
+
+// The item's text (up to 99 characters), narrowed.
+inline std::string TreeItemText(const QuendelTreeView& tree, HTREEITEM item)
+{
+    wchar_t text[100] = {};
+    TVITEMW tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = 100;
+    tree.GetItem(&tv);
+    return std::string(text, text + std::wcslen(text));
+}
+
+}  // namespace testsupport
