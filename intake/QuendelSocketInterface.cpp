@@ -2,6 +2,7 @@
 #include "intake/QuendelSocketInterface.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <new>
 
 #include "core/QuendelError.h"
@@ -44,6 +45,60 @@ VARIANT TextArgument(BSTR text)
     argument.vt = VT_BSTR;
     argument.bstrVal = text;
     return argument;
+}
+
+// The subscription call's entry in the service's function table.
+const SHORT kSubscribeEntry = 8;
+
+// False when the service's interface is marshalled through a registered type
+// library whose subscription call is not where this client calls it: a
+// library written for the other pointer size, or for another layout, gives a
+// proxy whose entry is missing, and calling it would crash the program. An
+// interface without a type library is marshalled otherwise and passes.
+bool ServiceLayoutMatches()
+{
+    wchar_t iid[64];
+    if (!StringFromGUID2(IID_ICorvaneTransferService, iid, 64))
+        return false;
+    const std::wstring key = std::wstring(L"Interface\\") + iid + L"\\TypeLib";
+    wchar_t libid[64] = {};
+    DWORD size = sizeof libid;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, libid, &size) !=
+        ERROR_SUCCESS)
+        return true;
+    wchar_t version[32] = {};
+    size = sizeof version;
+    WORD major = 1, minor = 0;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), L"Version", RRF_RT_REG_SZ, nullptr, version, &size) ==
+        ERROR_SUCCESS) {
+        wchar_t* end = nullptr;
+        major = static_cast<WORD>(std::wcstoul(version, &end, 16));
+        minor = static_cast<WORD>(end && *end == L'.' ? std::wcstoul(end + 1, nullptr, 16) : 0);
+    }
+    GUID library;
+    if (FAILED(CLSIDFromString(libid, &library)))
+        return false;
+    CComPtr<ITypeLib> types;
+    CComPtr<ITypeInfo> info;
+    if (FAILED(LoadRegTypeLib(library, major, minor, LOCALE_NEUTRAL, &types)) ||
+        FAILED(types->GetTypeInfoOfGuid(IID_ICorvaneTransferService, &info)))
+        return false;
+    TYPEATTR* attributes = nullptr;
+    if (FAILED(info->GetTypeAttr(&attributes)))
+        return false;
+    const UINT functions = attributes->cFuncs;
+    info->ReleaseTypeAttr(attributes);
+    for (UINT index = 0; index < functions; ++index) {
+        FUNCDESC* function = nullptr;
+        if (FAILED(info->GetFuncDesc(index, &function)))
+            return false;
+        const bool subscribe = function->oVft == kSubscribeEntry * static_cast<SHORT>(sizeof(void*));
+        const bool oneLong = function->cParams == 1 && function->lprgelemdescParam[0].tdesc.vt == VT_I4;
+        info->ReleaseFuncDesc(function);
+        if (subscribe)
+            return oneLong;
+    }
+    return false;
 }
 
 } // namespace
@@ -96,6 +151,8 @@ HRESULT QuendelSocketInterface::Connect(HINSTANCE module, HWND mainWindow, Detai
     if (FAILED(hr))
         return hr;
     OleRun(unknown);
+    if (!ServiceLayoutMatches())
+        return E_NOINTERFACE;
     hr = unknown->QueryInterface(IID_ICorvaneTransferService, reinterpret_cast<void**>(&m_Service));
     if (FAILED(hr))
         return hr;

@@ -410,7 +410,7 @@ int Register()
 int Unregister()
 {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, ClsidKey().c_str());
-    UnRegisterTypeLib(LIBID_CorvaneTransferLibrary, 1, 0, LOCALE_NEUTRAL, SYS_WIN32);
+    UnRegisterTypeLib(LIBID_CorvaneTransferLibrary, 1, 0, LOCALE_NEUTRAL, kTypeLibrarySysKind);
     return 0;
 }
 

@@ -79,10 +79,10 @@ HRESULT AddInterface(ICreateTypeLib2* library, ITypeInfo* dispatch, const wchar_
 
 } // namespace
 
-HRESULT WriteAndRegisterTypeLibrary(const std::wstring& path)
+HRESULT WriteAndRegisterTypeLibrary(const std::wstring& path, SYSKIND sysKind)
 {
     CComPtr<ICreateTypeLib2> library;
-    HRESULT hr = CreateTypeLib2(SYS_WIN32, path.c_str(), &library);
+    HRESULT hr = CreateTypeLib2(sysKind, path.c_str(), &library);
     if (FAILED(hr))
         return hr;
     library->SetGuid(LIBID_CorvaneTransferLibrary);

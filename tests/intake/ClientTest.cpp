@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "mapset/UID_VectorTileV1.h"
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/records/UIDVector.h"
+#include "peers/mapservice/TypeLibrary.h"
 #include "shell/ShellMessages.h"
 
 using namespace intaketest;
@@ -290,6 +292,87 @@ TEST_F(ClientTest, EventsDuringAHandledEventWait)
                                         "end", "begin", "vector SECOND 1", "end"}),
               g_Messages);
     EXPECT_TRUE(Shown().empty());
+}
+
+// Waits (at most 60 s) until no stand-in process runs: while one runs, COM
+// hands out its objects whatever the registration says. The one that the
+// tests above kept ends once their last object is released.
+bool WaitForNoStandInProcess()
+{
+    return PumpUntil(
+        [] {
+            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            if (snapshot == INVALID_HANDLE_VALUE)
+                return false;
+            PROCESSENTRY32W entry = {};
+            entry.dwSize = sizeof entry;
+            bool running = false;
+            for (BOOL more = Process32FirstW(snapshot, &entry); more && !running;
+                 more = Process32NextW(snapshot, &entry))
+                running = _wcsicmp(entry.szExeFile, L"MapService.exe") == 0;
+            CloseHandle(snapshot);
+            return !running;
+        },
+        60000);
+}
+
+// A registration that points at no program, one whose type library is gone,
+// and one whose library has the other pointer size (its proxy would miss the
+// subscription call): the client stays unconnected and nothing crashes.
+// Each case breaks the prefix's registration and the stand-in registers
+// itself again after it; tests that use the service take turns with this one.
+TEST(ClientRegistrationTest, AServiceThatCannotBeReachedOrMarshalledIsNotConnected)
+{
+    wchar_t clsid[64], libid[64];
+    StringFromGUID2(CLSID_CorvaneTransferService, clsid, 64);
+    StringFromGUID2(LIBID_CorvaneTransferLibrary, libid, 64);
+    const std::wstring server = std::wstring(L"CLSID\\") + clsid + L"\\LocalServer32";
+    const std::wstring library = std::wstring(L"TypeLib\\") + libid;
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring otherSizeLibrary = std::wstring(folder) + L"QuendelClientOtherSize.tlb";
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> breakRegistration;
+    } cases[] = {
+        {"server program missing",
+         [&] {
+             const wchar_t missing[] = L"\"Z:\\nowhere\\MapService.exe\"";
+             return WaitForNoStandInProcess() &&
+                    RegSetKeyValueW(HKEY_CLASSES_ROOT, server.c_str(), nullptr, REG_SZ, missing, sizeof missing) ==
+                        ERROR_SUCCESS;
+         }},
+        {"type library missing",
+         [&] { return RegDeleteTreeW(HKEY_CLASSES_ROOT, library.c_str()) == ERROR_SUCCESS; }},
+        {"type library of the other pointer size",
+         [&] {
+             const SYSKIND other = sizeof(void*) == 8 ? SYS_WIN32 : SYS_WIN64;
+             return RegDeleteTreeW(HKEY_CLASSES_ROOT, library.c_str()) == ERROR_SUCCESS &&
+                    SUCCEEDED(WriteAndRegisterTypeLibrary(otherSizeLibrary, other));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(RegisterStandInService());
+        ASSERT_TRUE(c.breakRegistration());
+        {
+            MessageBoxCapture boxes(IDOK);
+            DetailSettings settings;
+            HWND main = CreateWindowExW(0, L"STATIC", L"Main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+            QuendelSocketInterface client;
+            EXPECT_TRUE(FAILED(client.Connect(GetModuleHandleW(nullptr), main, &settings)));
+            EXPECT_FALSE(client.IsConnected());
+            client.Disconnect();
+            EXPECT_TRUE(boxes.GetShown().empty());
+            DestroyWindow(main);
+        }
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, library.c_str());
+        ASSERT_TRUE(RegisterStandInService());
+    }
+    DeleteFileW(otherSizeLibrary.c_str());
 }
 
 } // namespace
