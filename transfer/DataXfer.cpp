@@ -7,6 +7,7 @@
 
 #include "core/Keys.h"
 #include "core/QuendelError.h"
+#include "transfer/link/ComPorts.h"
 
 namespace {
 
@@ -293,12 +294,13 @@ uint16_t DataXfer::ProbeBaudRates(const char* portName)
             uint16_t Bit;
         } rates[] = {{921600, SPEED_921600}, {460800, SPEED_460800}, {230400, SPEED_230400}, {115200, SPEED_115200}};
         for (const auto& rate : rates) {
-            DCB trial = saved;
-            trial.BaudRate = rate.Rate;
+            DCB trial = BaudRateTrial(saved, rate.Rate);
             if (g_PortCalls->SetState(port, &trial))
                 mask |= rate.Bit;
         }
-        g_PortCalls->SetState(port, &saved);
+        DCB framed = BaudRateTrial(saved, saved.BaudRate);
+        if (!g_PortCalls->SetState(port, &saved))
+            g_PortCalls->SetState(port, &framed);
     }
     g_PortCalls->Close(port);
     return mask;

@@ -64,6 +64,19 @@ int ListOpenComPorts(uint16_t* ports, int capacity)
     return count;
 }
 
+DCB BaudRateTrial(const DCB& saved, uint32_t rate)
+{
+    DCB trial = saved;
+    trial.BaudRate = rate;
+    if (trial.Parity > SPACEPARITY)
+        trial.Parity = NOPARITY;
+    if (trial.ByteSize < 5 || trial.ByteSize > 8)
+        trial.ByteSize = 8;
+    if (trial.StopBits > TWOSTOPBITS)
+        trial.StopBits = ONESTOPBIT;
+    return trial;
+}
+
 uint32_t FindMaxBaudRate(const wchar_t* devicePath)
 {
     static const wchar_t prefix[] = L"\\\\.\\";
@@ -79,14 +92,15 @@ uint32_t FindMaxBaudRate(const wchar_t* devicePath)
     if (GetCommState(port, &saved)) {
         static const uint32_t rates[] = {921600, 460800, 230400, 115200};
         for (uint32_t rate : rates) {
-            DCB trial = saved;
-            trial.BaudRate = rate;
+            DCB trial = BaudRateTrial(saved, rate);
             if (SetCommState(port, &trial)) {
                 found = rate;
                 break;
             }
         }
-        SetCommState(port, &saved);
+        DCB framed = BaudRateTrial(saved, saved.BaudRate);
+        if (!SetCommState(port, &saved))
+            SetCommState(port, &framed);
     }
     CloseHandle(port);
     return found;

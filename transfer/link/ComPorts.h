@@ -25,3 +25,8 @@ int ListOpenComPorts(uint16_t* ports, int capacity);
 // The first of 921600, 460800, 230400, 115200 that the port at the device
 // path ("\\.\COMn") accepts, or 0; the port state is put back.
 uint32_t FindMaxBaudRate(const wchar_t* devicePath);
+// The state a baud-rate trial sets: the port's own with the rate, and with
+// a framing the port can be given where the one it reports is none (Wine
+// reports a parity of '1' to '4' after a link ran odd parity on the port and
+// then refuses it back, which would read as every rate refused).
+DCB BaudRateTrial(const DCB& saved, uint32_t rate);

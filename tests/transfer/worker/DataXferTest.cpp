@@ -66,7 +66,8 @@ TEST(DataXferSpeeds, Negotiation)
     EXPECT_EQ(xfer.NegotiateSpeed(3, 0x0F), 0);
 }
 
-// A port that takes only the rates in g_Accepted.
+// A port that takes only the rates in g_Accepted, and no parity beyond
+// SPACEPARITY (which it may report, as Wine does after odd parity).
 struct FakePort {
     static std::vector<uint32_t> Accepted;
     static std::vector<int> Opened;
@@ -85,6 +86,8 @@ struct FakePort {
     }
     static BOOL SetState(HANDLE, DCB* state)
     {
+        if (state->Parity > SPACEPARITY)
+            return FALSE;
         for (uint32_t rate : Accepted)
             if (rate == state->BaudRate) {
                 Current = *state;
@@ -115,10 +118,12 @@ TEST(DataXferSpeeds, ProbeBaudRates)
         bool Opens;
         std::vector<uint32_t> Accepted;
         uint16_t Mask;
-    } cases[] = {{"COM3", true, {115200, 230400, 9600}, 0x03},
-                 {"COM12", true, {921600, 460800, 230400, 115200, 9600}, 0x0F},
-                 {"COM4", false, {115200, 9600}, 0},
-                 {"COM4", true, {9600}, 0}};
+        BYTE ReportedParity;
+    } cases[] = {{"COM3", true, {115200, 230400, 9600}, 0x03, NOPARITY},
+                 {"COM12", true, {921600, 460800, 230400, 115200, 9600}, 0x0F, NOPARITY},
+                 {"COM4", false, {115200, 9600}, 0, NOPARITY},
+                 {"COM4", true, {9600}, 0, NOPARITY},
+                 {"COM5", true, {921600, 460800, 230400, 115200, 9600}, 0x0F, '1'}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Port);
         FakePort::Accepted = c.Accepted;
@@ -127,6 +132,7 @@ TEST(DataXferSpeeds, ProbeBaudRates)
         FakePort::Closed = 0;
         FakePort::Current = DCB();
         FakePort::Current.BaudRate = 9600;
+        FakePort::Current.Parity = c.ReportedParity;
         EXPECT_EQ(xfer.ProbeBaudRates(c.Port), c.Mask);
         ASSERT_EQ(FakePort::Opened.size(), 1u);
         EXPECT_EQ(FakePort::Opened[0], std::atoi(c.Port + 3));
