@@ -24,8 +24,26 @@ app=$!
 sleep "${QUENDEL_SHOT_DELAY:-6}"
 mkdir -p "$build/screenshots"
 shot=$build/screenshots/run-main-window.png
-import -display "$DISPLAY" -window root "$shot" && echo "run: screenshot saved to $shot"
+# Wine names each process after its program: a Quendel.exe of this prefix.
+quendel_running() {
+  local pid
+  for pid in $(pgrep -x Quendel.exe); do
+    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$build/wineprefix" && return 0
+  done
+  return 1
+}
+rc=0
+if ! quendel_running; then
+  echo "run: Quendel ended before its picture was taken" >&2
+  rc=1
+elif import -display "$DISPLAY" -window root "$shot" && quendel_running; then
+  echo "run: screenshot saved to $shot"
+else
+  echo "run: Quendel ended while its picture was taken" >&2
+  rc=1
+fi
 wineserver -k
 wait "$app" 2>/dev/null
 kill "$xpid" 2>/dev/null
 rm -f "$build/xvfb.display" "$build/xvfb.pid"
+exit $rc

@@ -13,8 +13,41 @@ run "$build/setup/setup.exe" </dev/null >/dev/null 2>&1; rc=$?
 run "$build/seriallink/Porvex.exe" </dev/null >/dev/null 2>&1; rc=$?
 [ $rc -eq 1 ] || { echo "Porvex.exe without arguments exited $rc"; fail=1; }
 # Quendel: the main window comes up, and closed as a user closes it the
-# program ends with 0 (90: no window came up, 91: it did not end).
-run "$build/tests/smoke/close_main_window.exe" 'Z:'"$build/shell/Quendel.exe" </dev/null; rc=$?
-[ $rc -eq 0 ] || { echo "Quendel.exe closed with WM_CLOSE exited $rc"; fail=1; }
+# program ends with 0 (90: no window came up, 91: it did not end); so also
+# with the map service registered, registered at a missing program, and
+# registered without its type library.
+quendel() {
+  run "$build/tests/smoke/close_main_window.exe" 'Z:'"$build/shell/Quendel.exe" </dev/null; rc=$?
+  [ $rc -eq 0 ] || { echo "Quendel.exe closed with WM_CLOSE exited $rc ($1)"; fail=1; }
+}
+service=$build/peers/mapservice/MapService.exe
+clsid='HKCR\CLSID\{2A9A80AB-5DFD-4C89-BABD-3C119B387D21}'
+typelib='HKCR\TypeLib\{AE679708-926F-4861-A011-8EF0B1D64BD3}'
+# Until the service that the last start used has ended, COM hands it out
+# whatever the registration says.
+service_gone() {
+  local pid n
+  for n in $(seq 300); do
+    pid=""
+    for p in $(pgrep -x MapService.exe); do
+      tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$build/wineprefix" && pid=$p
+    done
+    [ -z "$pid" ] && return 0
+    sleep 0.1
+  done
+  echo "the map service did not end"; fail=1
+}
+quendel "map service as the prefix has it"
+run "$service" /RegServer </dev/null || { echo "MapService.exe /RegServer failed"; fail=1; }
+quendel "map service registered"
+service_gone
+run reg add "$clsid\\LocalServer32" /ve /d 'Z:\nowhere\MapService.exe' /f >/dev/null 2>&1
+quendel "map service at a missing program"
+run "$service" /RegServer </dev/null
+run reg delete "$typelib" /f >/dev/null 2>&1
+quendel "map service without its type library"
+service_gone
+run reg delete "$typelib" /f >/dev/null 2>&1
+run "$service" /RegServer </dev/null
 echo "$((1-fail)) passed, $fail failed"
 exit $fail
