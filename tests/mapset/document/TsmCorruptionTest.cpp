@@ -679,6 +679,27 @@ TEST_F(TsmCorruptionTest, DamagedFeatureOffsetsAreRefusedWithoutAReadPastTheReco
             return;
     }
 
+    // Random damage anywhere, most of it to the last feature and the head:
+    // whatever the check decides, it reads nothing past the record.
+    std::mt19937 random(31);
+    const int kinds[] = {FeaturePoint,        FeaturePointLabel, FeaturePolyLineLabel,
+                         FeaturePolygonLabel, FeatureMultiPoint, FeatureMultiPointLabel};
+    for (int round = 0; round < 30000; ++round)
+    {
+        uint32_t at = 0;
+        std::vector<uint16_t> damaged = WithFeatureLast(words, kinds[round % 6], at);
+        for (int n = 1 + random() % 3; n > 0; --n)
+        {
+            const uint32_t range = random() % 3;
+            const uint32_t w = range == 0   ? at + random() % (damaged.size() - at)
+                               : range == 1 ? random() % VectorHeadWords
+                                            : random() % damaged.size();
+            damaged[w] = round % 2 ? uint16_t(random()) : uint16_t(damaged[w] ^ (1u << random() % 16));
+        }
+        const GuardedBytes guarded(damaged);
+        IsWellFormedRecord(guarded.Words(), uint32_t(damaged.size()));
+    }
+
     // A record cut inside its head is read no further than its words.
     const GuardedBytes magic(words.data(), 4);
     EXPECT_FALSE(IsWellFormedRecord(magic.Words(), 2));
