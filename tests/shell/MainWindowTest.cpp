@@ -827,3 +827,29 @@ TEST_F(MainWindowTest, SendOpensTheDialogOnlyWithinTheLimits)
     EXPECT_EQ(GetComBaudRate(), 38400);
     EXPECT_EQ(GetComParity(), 2);
 }
+
+// Enter in COM Port Settings is OK: the lists are stored and the dialog ends.
+TEST_F(MainWindowTest, EnterInComPortSettingsStoresAndCloses)
+{
+    const std::wstring port = GetComPortName();
+    const int baud = GetComBaudRate(), parity = GetComParity();
+    SetComPrefs({port, 38400, 2});
+    ModalIdleProbe probe(*window, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_COM_BAUD, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("19.2 K"));
+        SendDlgItemMessageA(dialog, IDC_COM_PARITY, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("Odd"));
+        EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDC_COM_OK, DC_HASDEFID));
+        testsupport::SaveScreenshot(dialog, TestName, "com-port-settings");
+        HWND focus = GetFocus();
+        EXPECT_TRUE(IsChild(dialog, focus));
+        PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageW(focus, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    });
+    EXPECT_EQ(window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_COM_PORT_SETUP, 0), 0), IDC_COM_OK);
+    EXPECT_FALSE(probe.stayedOpen);
+    EXPECT_EQ(probe.owner, window->m_hWnd);
+    EXPECT_EQ(GetComBaudRate(), 19200);
+    EXPECT_EQ(GetComParity(), 1);
+    SetComPrefs({port, baud, parity});
+}
