@@ -221,7 +221,9 @@ LRESULT XMLConsumer::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     ::SendMessageW(m_ProgressBar, PBM_SETPOS, 0, 0);
     ::SendMessageW(m_ProgressBar, PBM_SETSTEP, 1, 0);
     CenterOverOwner();
-    return TRUE;
+    // No focus to a control: that would make the hidden dialog the active
+    // window and leave the main window inactive from start-up on.
+    return FALSE;
 }
 
 LRESULT XMLConsumer::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)

@@ -38,3 +38,4 @@
 #define IDS_MISSION_NOT_PRESENT                    5121
 #define IDS_MAP_COMPLETED                          5122
 #define IDS_MISSION_COMPLETED                      5123
+#define IDS_MISSION_ITEMS_DROPPED                  5124

@@ -47,13 +47,10 @@ WPARAM CommandParameter(WORD code, WORD id)
 
 // ---- Shared steps
 
+// Pane 0 only: the counters that the pages keep in panes 1 and 2 stay.
 void Quendel::SetStatusText(UINT stringId)
 {
-    if (!m_StatusBar)
-        return;
-    if (stringId == IDS_STATUS_IDLE)
-        m_StatusBar->SetIdleText();
-    else
+    if (m_StatusBar)
         m_StatusBar->SetText(stringId);
 }
 

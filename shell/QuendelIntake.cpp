@@ -98,15 +98,13 @@ LRESULT Quendel::OnMapDataInsert(UINT, WPARAM kind, LPARAM object, BOOL&)
         }
     }
     UpdateUI();
-    if (m_StatusBar)
-        m_StatusBar->SetIdleText();
+    SetStatusText(IDS_STATUS_IDLE);
     return inserted ? 0 : 1;
 }
 
 LRESULT Quendel::OnMapDataReceiveEnd(UINT, WPARAM, LPARAM, BOOL&)
 {
-    if (m_StatusBar)
-        m_StatusBar->SetIdleText();
+    SetStatusText(IDS_STATUS_IDLE);
     SetCursor(m_ArrowCursor);
     return 0;
 }

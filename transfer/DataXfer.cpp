@@ -393,12 +393,13 @@ int DataXfer::SendRecord(uint16_t recordKind, uint32_t value, const uint16_t* da
     return dataWords;
 }
 
-int DataXfer::DecryptMessage(const uint16_t* message, unsigned messageWords, uint16_t* destination, int cipher)
+int DataXfer::DecryptMessage(const uint16_t* message, unsigned messageWords, uint16_t* destination,
+                             unsigned destinationWords, int cipher)
 {
     if (!message || !destination || messageWords < SUB_HEADER_WORDS)
         return 0;
     const uint16_t dataWords = ReadSubHeader(message).DataWords;
-    if (dataWords == 0 || dataWords > MAX_DATA_WORDS)
+    if (dataWords == 0 || dataWords > MAX_DATA_WORDS || dataWords > destinationWords)
         return 0;
     const uint16_t bodyWords = RecordBodyWords(dataWords);
     if (static_cast<unsigned>(SUB_HEADER_WORDS + bodyWords) > messageWords)

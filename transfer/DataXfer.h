@@ -94,9 +94,10 @@ public:
     int SendRecord(uint16_t recordKind, uint32_t value, const uint16_t* data, uint16_t dataWords,
                    uint16_t messageId, int cipher);
     // message: the frame's data from the sub-header on, messageWords of them.
-    // Returns n, or 0 when the words do not hold 4 + P, n is 0 or too large,
-    // deciphering fails or the checksum is wrong.
-    int DecryptMessage(const uint16_t* message, unsigned messageWords, uint16_t* destination, int cipher);
+    // Returns n, or 0 when the words do not hold 4 + P, n is 0 or more than
+    // destinationWords, deciphering fails or the checksum is wrong.
+    int DecryptMessage(const uint16_t* message, unsigned messageWords, uint16_t* destination,
+                       unsigned destinationWords, int cipher);
 
     // The worker run: link setup, the transfer, the result message and the
     // ending. dialog receives the posted messages (wParam) and owns the

@@ -230,11 +230,12 @@ DataXferReceive::DataXferReceive(HINSTANCE instance, TessarySet* mapSet)
     : DataXfer(instance, mapSet, Narrow(GetComPortName()).c_str(), GetComBaudRate(), GetComParity()),
       m_Target(nullptr), m_Thread(nullptr), m_WritePointer(nullptr), m_LastBlockType(-1), m_LastBlockOffset(0),
       m_LastBlockWords(0), m_BlocksReceived(0), m_WaypointCount(0), m_AlertCount(0), m_RouteCount(0),
-      m_CommentCount(0), m_LastCommentNumber(-1), m_MissionDatabase(nullptr), m_EndAckLogged(false),
+      m_CommentCount(0), m_LastCommentNumber(-1), m_MissionDatabase(nullptr), m_DroppedItems(0), m_EndAckLogged(false),
       m_ProgressBar(nullptr), m_ProgressLow(0), m_ProgressHigh(0), m_NormalFont(nullptr), m_TitleFont(nullptr),
       m_ResultShown(false)
 {
     std::memset(m_DirectorySeen, 0, sizeof(m_DirectorySeen));
+    std::memset(m_MapTypeWords, 0, sizeof(m_MapTypeWords));
     std::memset(m_WaypointRecords, 0, sizeof(m_WaypointRecords));
     std::memset(m_AlertRecords, 0, sizeof(m_AlertRecords));
     std::memset(m_RouteRecords, 0, sizeof(m_RouteRecords));
@@ -387,19 +388,70 @@ void DataXferReceive::ShowResult(const std::wstring& result, const std::wstring&
     m_ResultShown = true;
     Show(m_hWnd, IDCANCEL, false);
     ::SetWindowPos(::GetDlgItem(m_hWnd, IDOK), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    if (!keepBar) {
+    // Items the mission model refused take a line of their own below the
+    // rest: in place of the full bar, or after the details.
+    const std::wstring dropped = DroppedText();
+    std::wstring lines = details;
+    if (keepBar && !dropped.empty()) {
+        ::ShowWindow(m_ProgressBar, SW_HIDE);
+        lines = dropped;
+    } else if (!keepBar) {
         ::ShowWindow(m_ProgressBar, SW_HIDE);
         Show(m_hWnd, IDC_XFER_STATUS, false);
         ::SendDlgItemMessageW(m_hWnd, IDC_XFER_RESULT, WM_SETFONT, reinterpret_cast<WPARAM>(m_TitleFont), FALSE);
         ::SetDlgItemTextW(m_hWnd, IDC_XFER_RESULT, result.c_str());
         Show(m_hWnd, IDC_XFER_RESULT, true);
-        if (!details.empty()) {
-            ::SendDlgItemMessageW(m_hWnd, IDC_XFER_DETAILS, WM_SETFONT, reinterpret_cast<WPARAM>(m_NormalFont), FALSE);
-            ::SetDlgItemTextW(m_hWnd, IDC_XFER_DETAILS, details.c_str());
-            Show(m_hWnd, IDC_XFER_DETAILS, true);
+        if (!dropped.empty() && !lines.empty()) {
+            // The details hold two lines: the dialog grows by the third.
+            if (lines.find(L"\r\n") != std::wstring::npos)
+                GrowDetailsByOneLine();
+            lines += L"\r\n";
         }
+        lines += dropped;
+    }
+    if (!lines.empty() && (!keepBar || !dropped.empty())) {
+        ::SendDlgItemMessageW(m_hWnd, IDC_XFER_DETAILS, WM_SETFONT, reinterpret_cast<WPARAM>(m_NormalFont), FALSE);
+        ::SetDlgItemTextW(m_hWnd, IDC_XFER_DETAILS, lines.c_str());
+        Show(m_hWnd, IDC_XFER_DETAILS, true);
     }
     ::SetFocus(::GetDlgItem(m_hWnd, IDOK));
+}
+
+std::wstring DataXferReceive::DroppedText() const
+{
+    if (m_DroppedItems == 0)
+        return L"";
+    std::wstring text = LoadResourceString(IDS_MISSION_ITEMS_DROPPED);
+    const size_t at = text.find(L"%u");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, std::to_wstring(m_DroppedItems));
+    return text;
+}
+
+void DataXferReceive::GrowDetailsByOneLine()
+{
+    HDC dc = ::GetDC(m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, m_NormalFont);
+    TEXTMETRICW metrics = {};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    const int line = metrics.tmHeight + metrics.tmExternalLeading;
+    auto place = [this](int id, int down, int taller) {
+        HWND control = ::GetDlgItem(m_hWnd, id);
+        RECT r;
+        ::GetWindowRect(control, &r);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::SetWindowPos(control, nullptr, r.left, r.top + down, r.right - r.left, r.bottom - r.top + taller,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(IDC_XFER_DETAILS, 0, line);
+    place(IDOK, line, 0);
+    place(IDCANCEL, line, 0);
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + line,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT DataXferReceive::OnTransferMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL&)
@@ -503,6 +555,7 @@ void DataXferReceive::ThreadMain()
 XferResult DataXferReceive::RunTransfer()
 {
     m_EndAckLogged = false;
+    m_DroppedItems = 0;
     XferResult r = ResetLink();
     if (r != XFER_OK)
         return r;
@@ -547,6 +600,13 @@ void DataXferReceive::ResetCounters()
     m_LastBlockOffset = 0;
     m_LastBlockWords = 0;
     m_BlocksReceived = 0;
+    std::memset(m_MapTypeWords, 0, sizeof(m_MapTypeWords));
+    // The directory's state before its first message: the reply is valid
+    // and claims what the directory shows, whichever messages arrive.
+    std::memset(PresenceBitmap, 0, sizeof(PresenceBitmap));
+    std::memset(m_DirectorySeen, 0, sizeof(m_DirectorySeen));
+    ReplyFlags = REPLY_VALID | REPLY_KIND_CODES_SUPPORTED;
+    ObjectCount = 0;
     for (std::string& comment : m_Comments)
         comment.clear();
     delete m_MissionDatabase;
@@ -621,12 +681,6 @@ XferResult DataXferReceive::ReceiveDirectory()
         // A receiver without maps sends a count of 0.
         if (i > n)
             MapsState = CONTENT_ABSENT;
-    }
-    if (i == 1) {
-        std::memset(PresenceBitmap, 0, sizeof(PresenceBitmap));
-        std::memset(m_DirectorySeen, 0, sizeof(m_DirectorySeen));
-        ReplyFlags = REPLY_VALID | REPLY_KIND_CODES_SUPPORTED;
-        ObjectCount = 0;
     }
     DirMessages = n;
     // Object numbers beyond 99 and messages beyond 4 are not counted.
@@ -707,7 +761,7 @@ XferResult DataXferReceive::SendTransferReply()
     TransferReplyMessage reply;
     std::memset(&reply, 0, sizeof(reply));
     reply.SpeedBit = SpeedBit;
-    reply.ReplyFlags = ReplyFlags;
+    reply.ReplyFlags = static_cast<uint16_t>(ReplyFlags | REPLY_VALID);
     reply.ObjectCount = ObjectCount;
     std::memcpy(reply.PresenceBitmap, PresenceBitmap, sizeof(PresenceBitmap));
     std::memcpy(reply.KindCodes, KindCodes, sizeof(KindCodes));
@@ -788,10 +842,12 @@ XferResult DataXferReceive::ReceiveLoop()
 
 const uint16_t* DataXferReceive::RecordMessage(uint16_t messageId, const LinkSlot* slot, unsigned& words) const
 {
+    // A frame's data ends at what the slot holds.
+    if (slot->FrameWords < FRAME_HEADER_WORDS + 1u)
+        return nullptr;
     const uint16_t* frame = SlotFrame(slot);
     const unsigned wordCount = frame[FRAME_WORD_COUNT];
-    // A frame's data ends at what the slot holds.
-    if (wordCount < SUB_HEADER_WORDS || slot->FrameWords < 6 || wordCount > slot->FrameWords - 6u)
+    if (wordCount < SUB_HEADER_WORDS || wordCount > slot->FrameWords - (FRAME_HEADER_WORDS + 1u))
         return nullptr;
     const uint16_t* message = frame + FRAME_HEADER_WORDS;
     const uint16_t n = ReadSubHeader(message).DataWords;
@@ -809,7 +865,7 @@ XferResult DataXferReceive::StoreMapBlock(const LinkSlot* slot)
     uint16_t data[MAP_BLOCK_WORDS];
     unsigned words = 0;
     const uint16_t* message = RecordMessage(MSG_MAP_BLOCK, slot, words);
-    const int w = message ? DecryptMessage(message, words, data, MAP_DATA_CIPHER) : 0;
+    const int w = message ? DecryptMessage(message, words, data, MAP_BLOCK_WORDS, MAP_DATA_CIPHER) : 0;
     if (w <= 0) {
         PostSignal(MSG_MAP_BLOCK, NACK);
         return XFER_OK;
@@ -828,6 +884,11 @@ XferResult DataXferReceive::StoreMapBlock(const LinkSlot* slot)
         return XFER_OK;
     }
     if (type != m_LastBlockType) {
+        // A map type starts once, after the one before it is whole: a type
+        // sent again or cut short leaves the buffer without its records.
+        if ((m_LastBlockType >= 0 && !IsMapTypeWhole(static_cast<unsigned>(m_LastBlockType))) ||
+            m_MapTypeWords[type] != 0)
+            return XFER_ABORTED;
         m_LastBlockType = type;
         m_LastBlockOffset = 0;
         m_LastBlockWords = 0;
@@ -839,6 +900,7 @@ XferResult DataXferReceive::StoreMapBlock(const LinkSlot* slot)
         return XFER_ABORTED;
     std::memcpy(m_WritePointer, data, static_cast<size_t>(w) * 2);
     m_WritePointer += w;
+    m_MapTypeWords[type] += static_cast<uint32_t>(w);
     m_LastBlockOffset = header.Value;
     m_LastBlockWords = static_cast<uint16_t>(w);
     ++m_BlocksReceived;
@@ -852,7 +914,7 @@ XferResult DataXferReceive::StoreMissionRecord(uint16_t messageId, const LinkSlo
     uint16_t data[MAP_BLOCK_WORDS];
     unsigned words = 0;
     const uint16_t* message = MissionRecordWords(messageId) ? RecordMessage(messageId, slot, words) : nullptr;
-    const int n = message ? DecryptMessage(message, words, data, MISSION_CIPHER) : 0;
+    const int n = message ? DecryptMessage(message, words, data, MAP_BLOCK_WORDS, MISSION_CIPHER) : 0;
     if (n <= 0) {
         PostSignal(messageId, NACK);
         return XFER_OK;
@@ -928,11 +990,17 @@ void DataXferReceive::DecodeMissionData()
     // Porvex is stopped after this: the ACK must have left the line first.
     m_EndAckLogged = sequence && WaitForLogged(sequence, END_ACK_WAIT_MS);
 
-    // The maps are whole when every block arrived and they filled the buffer.
+    // The maps are whole when every block arrived, they filled the buffer
+    // and every announced map type came once and whole.
     const uint16_t* start = static_cast<const uint16_t*>(MapBuffers[0]);
     const uint64_t written = start && m_WritePointer ? static_cast<uint64_t>(m_WritePointer - start) : 0;
-    if (MapsState == CONTENT_PENDING && static_cast<uint32_t>(m_BlocksReceived) == TotalBlocks && written == TotalWords)
+    bool typesWhole = true;
+    for (unsigned type = 0; type < MAP_TYPE_COUNT; ++type)
+        typesWhole = typesWhole && IsMapTypeWhole(type);
+    if (MapsState == CONTENT_PENDING && static_cast<uint32_t>(m_BlocksReceived) == TotalBlocks &&
+        written == TotalWords && typesWhole)
         MapsState = TotalWords == 0 ? CONTENT_ABSENT : CONTENT_COMPLETE;
+    m_DroppedItems = 0;
     if (MissionState != CONTENT_COMPLETE)
         return;
     delete m_MissionDatabase;
@@ -944,12 +1012,19 @@ void DataXferReceive::DecodeMissionData()
     DecodeWaypoints();
     DecodeAlerts();
     if (m_MissionDatabase->GetWaypointCount() == 0 && m_MissionDatabase->GetAlertDatabase()->GetCount() == 0) {
+        // Without waypoints no route can be kept.
+        m_DroppedItems += static_cast<unsigned>(RouteChunks().size());
         MissionState = CONTENT_ABSENT;
         delete m_MissionDatabase;
         m_MissionDatabase = nullptr;
         return;
     }
     DecodeRoutes();
+}
+
+bool DataXferReceive::IsMapTypeWhole(unsigned type) const
+{
+    return type < MAP_TYPE_COUNT && m_MapTypeWords[type] == MapTypeTable[type].SizeWords;
 }
 
 void DataXferReceive::DecodeWaypoints()
@@ -964,10 +1039,10 @@ void DataXferReceive::DecodeWaypoints()
     ZuluDateTime lastFix(2007, 1, 1, 0, 0, 0), modified(2007, 1, 1, 0, 0, 0);
     for (int i = 0; i < m_WaypointCount; ++i) {
         const WaypointRecord& record = m_WaypointRecords[i];
-        const int number = static_cast<int16_t>(record.Number);
-        if (!(record.Flags & 0x0001) || number < 1 || number > 999)
+        if (!(record.Flags & 0x0001))
             continue;
-        int ok = 1;
+        const int number = static_cast<int16_t>(record.Number);
+        int ok = number >= 1 && number <= 999 ? 1 : 0;
         const std::string name = ReceiverText(record.Name, sizeof(record.Name));
         LatLon degrees;
         Real48ToDouble(record.Latitude, &degrees.latitude);
@@ -1022,14 +1097,17 @@ void DataXferReceive::DecodeWaypoints()
         if (record.SecondFlags & 0x0004)
             SetTimeParts(modified, record.ModifiedTime);
         const int sa = record.SecondFlags & 0x0008 ? static_cast<int16_t>(record.SAEnabled) : 0;
-        if (!ok)
+        if (!ok) {
+            ++m_DroppedItems;
             continue;
+        }
         Waypoint* waypoint = new (std::nothrow)
             Waypoint(name.c_str(), position, sa, identity, m_Comments[number].c_str(), record.Flags & 0x0100 ? 1 : 0,
                      record.Flags & 0x0040 ? 1 : 0, groundSpeed, groundTrack, lastFix, modified, magvar, elevation,
                      alertRadius, record.Flags & 0x0080 ? 1 : 0, ehe, epe);
-        if (waypoint)
-            m_MissionDatabase->SetWaypoint(static_cast<unsigned>(number), *waypoint);
+        if (!waypoint || !waypoint->Validate().IsValid() ||
+            !m_MissionDatabase->SetWaypoint(static_cast<unsigned>(number), *waypoint))
+            ++m_DroppedItems;
         delete waypoint;
     }
 }
@@ -1039,116 +1117,153 @@ void DataXferReceive::DecodeAlerts()
     AlertDatabase* alerts = m_MissionDatabase->GetAlertDatabase();
     for (int i = 0; i < m_AlertCount; ++i) {
         const AlertRecord& record = m_AlertRecords[i];
-        if (!(record.Flags & 0x0001))
-            continue;
-        const int number = static_cast<int16_t>(record.Number);
-        if (number < 1 || number > static_cast<int>(MaxAlerts))
-            continue;
-        const AlertType* type = Find(AlertType::Corridor, static_cast<int16_t>(record.Type));
-        const int modeValue = static_cast<int16_t>(record.Mode);
-        const AlertMode* mode =
-            modeValue > AlertMode::Enabled.GetValue() ? &AlertMode::Enabled : Find(AlertMode::Enabled, modeValue);
-        if (!type)
-            continue;
-        const std::string name = ReceiverText(record.Name, sizeof(record.Name));
-        if (!alerts->CreateAlert(static_cast<unsigned>(number), type, record.Flags & 0x0002 ? name.c_str() : nullptr))
-            continue;
-        Alert* alert = alerts->GetAlert(static_cast<unsigned>(number));
-        int ok = alert && mode ? alert->SetMode(mode) : 0;
-        const auto* w = reinterpret_cast<const int16_t*>(&record.Waypoint1);
-        const int first = w[0], second = w[1];
-        Distance distance;
-        auto setDistance = [&]() {
-            return SetIn(distance, Find(DistanceUnit::Meters, static_cast<int16_t>(record.DistanceUnit)),
-                                Real32(record.Distance));
-        };
-        if (!alert) {
-        } else if (auto* circle = dynamic_cast<AlertCircle*>(alert)) {
-            ok &= setDistance();
-            ok &= circle->SetDistance(distance);
-            if (first > 0)
-                ok &= circle->SetWaypoint(static_cast<unsigned>(first));
-        } else if (auto* area = dynamic_cast<AlertArea*>(alert)) {
-            const AlertAreaMode* areaMode = Find(AlertAreaMode::Inside, static_cast<int16_t>(record.AreaMode));
-            ok &= areaMode ? area->SetAreaMode(areaMode) : 0;
-            if (first > 0)
-                ok &= area->InsertWaypoint(static_cast<unsigned>(first), 0);
-            if (second > 0)
-                ok &= area->InsertWaypoint(static_cast<unsigned>(second), 1);
-            for (unsigned j = 0; j < 13; ++j) {
-                const int further = static_cast<int16_t>(record.AreaWaypoints[j]);
-                if (further > 0)
-                    area->InsertWaypoint(static_cast<unsigned>(further), j + 2);
-            }
-        } else if (auto* rectangle = dynamic_cast<AlertRectangle*>(alert)) {
-            if (first > 0)
-                ok &= rectangle->SetFirstWaypoint(static_cast<unsigned>(first));
-            if (second > 0)
-                ok &= rectangle->SetSecondWaypoint(static_cast<unsigned>(second));
-            ok &= setDistance();
-            ok &= rectangle->SetDistance(distance);
-            const NavigationComputation* calc =
-                Find(NavigationComputation::GreatCircle, static_cast<int16_t>(record.CalcType));
-            ok &= calc ? rectangle->SetCalcType(calc) : 0;
-        } else if (auto* line = dynamic_cast<AlertLine*>(alert)) {
-            if (first > 0)
-                ok &= line->SetFirstWaypoint(static_cast<unsigned>(first));
-            if (second > 0)
-                ok &= line->SetSecondWaypoint(static_cast<unsigned>(second));
-        } else if (auto* error = dynamic_cast<AlertPosition*>(alert)) {
-            ok &= setDistance();
-            ok &= error->SetErrorLimit(distance);
-        } else if (auto* time = dynamic_cast<AlertTime*>(alert)) {
-            ZuluDateTime when(2007, 1, 1, 0, 0, 0);
-            const auto* t = reinterpret_cast<const int16_t*>(record.Time);
-            when.SetDay(t[2]);
-            when.SetHour(t[0]);
-            when.SetMinute(t[1]);
-            when.SetMonth(t[3]);
-            when.SetYear(t[4]);
-            ok &= time->SetDateTime(when);
-            ok &= time->SetRemark(ReceiverText(record.Remark, sizeof(record.Remark)));
-        }
-        if (!ok)
-            alerts->DeleteAlert(static_cast<unsigned>(number));
+        if ((record.Flags & 0x0001) && !DecodeAlert(*alerts, record))
+            ++m_DroppedItems;
     }
+}
+
+// An alert is kept only as the editor could have made it: every waypoint
+// it names exists, and it has the waypoints its type needs.
+bool DataXferReceive::DecodeAlert(AlertDatabase& alerts, const AlertRecord& record)
+{
+    const int number = static_cast<int16_t>(record.Number);
+    if (number < 1 || number > static_cast<int>(MaxAlerts))
+        return false;
+    const AlertType* type = Find(AlertType::Corridor, static_cast<int16_t>(record.Type));
+    const int modeValue = static_cast<int16_t>(record.Mode);
+    const AlertMode* mode =
+        modeValue > AlertMode::Enabled.GetValue() ? &AlertMode::Enabled : Find(AlertMode::Enabled, modeValue);
+    if (!type)
+        return false;
+    const std::string name = ReceiverText(record.Name, sizeof(record.Name));
+    if (!alerts.CreateAlert(static_cast<unsigned>(number), type, record.Flags & 0x0002 ? name.c_str() : nullptr))
+        return false;
+    Alert* alert = alerts.GetAlert(static_cast<unsigned>(number));
+    int ok = alert && mode ? alert->SetMode(mode) : 0;
+    // Waypoint numbers are unsigned: 0 names none, any other must exist.
+    const unsigned first = record.Waypoint1, second = record.Waypoint2;
+    Distance distance;
+    auto setDistance = [&]() {
+        return SetIn(distance, Find(DistanceUnit::Meters, static_cast<int16_t>(record.DistanceUnit)),
+                     Real32(record.Distance));
+    };
+    if (!alert) {
+    } else if (auto* circle = dynamic_cast<AlertCircle*>(alert)) {
+        ok &= setDistance();
+        ok &= circle->SetDistance(distance);
+        if (first)
+            ok &= circle->SetWaypoint(first);
+    } else if (auto* area = dynamic_cast<AlertArea*>(alert)) {
+        const AlertAreaMode* areaMode = Find(AlertAreaMode::Inside, static_cast<int16_t>(record.AreaMode));
+        ok &= areaMode ? area->SetAreaMode(areaMode) : 0;
+        // The list runs up to the first 0; a number behind it is one whose
+        // place is missing.
+        unsigned listed[15] = {first, second};
+        std::copy(record.AreaWaypoints, record.AreaWaypoints + 13, listed + 2);
+        bool ended = false;
+        for (unsigned j = 0; j < 15 && ok; ++j) {
+            if (!listed[j])
+                ended = true;
+            else
+                ok &= !ended && area->InsertWaypoint(listed[j], j) ? 1 : 0;
+        }
+    } else if (auto* rectangle = dynamic_cast<AlertRectangle*>(alert)) {
+        if (first)
+            ok &= rectangle->SetFirstWaypoint(first);
+        if (second)
+            ok &= rectangle->SetSecondWaypoint(second);
+        ok &= setDistance();
+        ok &= rectangle->SetDistance(distance);
+        const NavigationComputation* calc =
+            Find(NavigationComputation::GreatCircle, static_cast<int16_t>(record.CalcType));
+        ok &= calc ? rectangle->SetCalcType(calc) : 0;
+    } else if (auto* line = dynamic_cast<AlertLine*>(alert)) {
+        if (first)
+            ok &= line->SetFirstWaypoint(first);
+        if (second)
+            ok &= line->SetSecondWaypoint(second);
+    } else if (auto* error = dynamic_cast<AlertPosition*>(alert)) {
+        ok &= setDistance();
+        ok &= error->SetErrorLimit(distance);
+    } else if (auto* time = dynamic_cast<AlertTime*>(alert)) {
+        ZuluDateTime when(2007, 1, 1, 0, 0, 0);
+        const auto* t = reinterpret_cast<const int16_t*>(record.Time);
+        when.SetDay(t[2]);
+        when.SetHour(t[0]);
+        when.SetMinute(t[1]);
+        when.SetMonth(t[3]);
+        when.SetYear(t[4]);
+        ok &= time->SetDateTime(when);
+        ok &= time->SetRemark(ReceiverText(record.Remark, sizeof(record.Remark)));
+    }
+    if (ok && !alert->Validate().IsValid())
+        ok = 0;
+    if (!ok)
+        alerts.DeleteAlert(static_cast<unsigned>(number));
+    return ok != 0;
+}
+
+std::map<unsigned, std::vector<const RouteRecord*>> DataXferReceive::RouteChunks() const
+{
+    std::map<unsigned, std::vector<const RouteRecord*>> routes;
+    for (int i = 0; i < m_RouteCount; ++i)
+        if (m_RouteRecords[i].Flags != 0)
+            routes[m_RouteRecords[i].NumberSA & 0xFFu].push_back(&m_RouteRecords[i]);
+    return routes;
 }
 
 void DataXferReceive::DecodeRoutes()
 {
     RouteDatabase* routes = m_MissionDatabase->GetRouteDatabase();
-    for (int i = 0; i < m_RouteCount; ++i) {
-        const RouteRecord& record = m_RouteRecords[i];
-        if (record.Flags == 0)
-            continue;
-        const unsigned number = record.NumberSA & 0xFF;
-        int ok = 1;
-        if (!routes->GetRoute(number)) {
-            const std::string name = ReceiverText(record.Name, sizeof(record.Name));
-            ok &= routes->CreateRoute(number, record.Flags & 0x4000 ? name.c_str() : nullptr);
-            Route* route = ok ? routes->GetRoute(number) : nullptr;
-            if (route && (record.Flags & 0x0400))
-                ok &= route->SetSAEnabled(record.NumberSA >> 8);
-            if (route && (record.Flags & 0x2000)) {
-                Distance radius;
-                ok &= radius.SetMetersAutoUnit(Real32(record.AlertRadius));
-                ok &= route->SetAlertRadius(radius);
-            }
-        }
-        Route* route = routes->GetRoute(number);
-        if (ok && route && (record.Flags & 0x1000)) {
-            const unsigned chunk = record.Chunks >> 8;
-            const unsigned base = chunk >= 1 ? (chunk - 1) * ROUTE_CHUNK_LEGS : 0;
-            const unsigned legs = std::min<unsigned>(record.ChunkLegs, ROUTE_CHUNK_LEGS);
-            if (chunk < 1)
-                ok = 0;
-            for (unsigned j = 0; j < legs && ok; ++j) {
-                const unsigned w = record.Legs[j].Waypoint & 0x3FF;
-                if (w != 0)
-                    ok &= route->InsertLeg(w, base + j);
-            }
-        }
-        if (!ok)
-            routes->DeleteRoute(number);
+    for (const auto& route : RouteChunks())
+        if (!DecodeRoute(*routes, route.first, route.second))
+            ++m_DroppedItems;
+}
+
+// A route is kept only whole: its chunks are numbered 1 to their count once
+// each, all but the last hold 28 legs, together they hold the route's leg
+// count, and every leg names an existing waypoint.
+bool DataXferReceive::DecodeRoute(RouteDatabase& routes, unsigned number, const std::vector<const RouteRecord*>& chunks)
+{
+    const unsigned count = chunks.front()->Chunks & 0xFFu;
+    const unsigned legs = chunks.front()->LegCount;
+    if (count == 0 || chunks.size() != count || legs <= (count - 1) * ROUTE_CHUNK_LEGS ||
+        legs > count * ROUTE_CHUNK_LEGS)
+        return false;
+    std::vector<const RouteRecord*> ordered(count, nullptr);
+    for (const RouteRecord* chunk : chunks) {
+        const unsigned index = chunk->Chunks >> 8;
+        if ((chunk->Chunks & 0xFFu) != count || chunk->LegCount != legs || !(chunk->Flags & 0x1000) || index < 1 ||
+            index > count || ordered[index - 1])
+            return false;
+        const unsigned held = index < count ? ROUTE_CHUNK_LEGS : legs - (count - 1) * ROUTE_CHUNK_LEGS;
+        if (chunk->ChunkLegs != held)
+            return false;
+        ordered[index - 1] = chunk;
     }
+    const RouteRecord& head = *ordered.front();
+    const std::string name = ReceiverText(head.Name, sizeof(head.Name));
+    if (!routes.CreateRoute(number, head.Flags & 0x4000 ? name.c_str() : nullptr))
+        return false;
+    Route* route = routes.GetRoute(number);
+    int ok = route ? 1 : 0;
+    // The SA value is a flag, as a waypoint's.
+    if (ok && (head.Flags & 0x0400))
+        ok &= route->SetSAEnabled((head.NumberSA >> 8) != 0 ? 1 : 0);
+    if (ok && (head.Flags & 0x2000)) {
+        Distance radius;
+        ok &= radius.SetMetersAutoUnit(Real32(head.AlertRadius));
+        ok &= route->SetAlertRadius(radius);
+    }
+    for (unsigned c = 0; c < count && ok; ++c) {
+        for (unsigned j = 0; j < ordered[c]->ChunkLegs && ok; ++j) {
+            const unsigned w = ordered[c]->Legs[j].Waypoint & 0x3FFu;
+            ok &= w != 0 && route->InsertLeg(w, c * ROUTE_CHUNK_LEGS + j) ? 1 : 0;
+        }
+    }
+    if (ok && !route->Validate().IsValid())
+        ok = 0;
+    if (!ok)
+        routes.DeleteRoute(number);
+    return ok != 0;
 }

@@ -6,14 +6,18 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "framework/DialogImpl.h"
 #include "framework/MessageMap.h"
 #include "resources/datatransfer_ids.h"
 #include "transfer/DataXfer.h"
 
+class AlertDatabase;
 class MissionDatabase;
+class RouteDatabase;
 class TessarySet;
 
 // The questions before a receive.
@@ -113,6 +117,8 @@ public:
     uint32_t m_LastBlockOffset;
     uint16_t m_LastBlockWords;
     int m_BlocksReceived;
+    // Words accepted per map type: each type arrives once, whole.
+    uint32_t m_MapTypeWords[MAP_TYPE_COUNT];
     WaypointRecord m_WaypointRecords[MaxWaypoints];
     AlertRecord m_AlertRecords[MaxAlerts];
     RouteRecord m_RouteRecords[MaxRouteChunks];
@@ -120,6 +126,9 @@ public:
     int m_WaypointCount, m_AlertCount, m_RouteCount, m_CommentCount;
     int m_LastCommentNumber;
     MissionDatabase* m_MissionDatabase;
+    // Waypoints, alerts and routes received in use that the mission model
+    // refused: none of them is in m_MissionDatabase.
+    unsigned m_DroppedItems;
     // The END's ACK left the line before Porvex was stopped.
     bool m_EndAckLogged;
 
@@ -137,9 +146,17 @@ private:
     const uint16_t* RecordMessage(uint16_t messageId, const LinkSlot* slot, unsigned& words) const;
     // Waits (bounded) until the transmit log shows the frame of sequence.
     bool WaitForLogged(uint32_t sequence, DWORD ms);
+    bool IsMapTypeWhole(unsigned type) const;
     void DecodeWaypoints();
     void DecodeAlerts();
+    bool DecodeAlert(AlertDatabase& alerts, const AlertRecord& record);
+    // The stored chunks in use, by route number, in the order they arrived.
+    std::map<unsigned, std::vector<const RouteRecord*>> RouteChunks() const;
     void DecodeRoutes();
+    bool DecodeRoute(RouteDatabase& routes, unsigned number, const std::vector<const RouteRecord*>& chunks);
+    // The drop count as the result shows it; empty when nothing was dropped.
+    std::wstring DroppedText() const;
+    void GrowDetailsByOneLine();
 
     HWND m_ProgressBar;
     int m_ProgressLow, m_ProgressHigh;

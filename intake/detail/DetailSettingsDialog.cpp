@@ -181,8 +181,10 @@ bool DetailSettingsDialog::CreateChildren()
                               IDC_DETAIL_FEATURE_GRID) ||
         !m_Splitter.Create(m_GridArea, bar, IDC_DETAIL_SPLITTER))
         return false;
-    m_Splitter.AddPanes(m_SchemeGrid, m_FeatureGrid);
+    // The limits first: the layout that AddPanes runs ends the right pane at
+    // the right margin, which must be known by then.
     m_Splitter.SetLimits(50, 4);
+    m_Splitter.AddPanes(m_SchemeGrid, m_FeatureGrid);
     return true;
 }
 
@@ -582,11 +584,12 @@ void DetailSettingsDialog::FillFeatureRows()
         SetCellText(grid, row, 2, type >= 0 && type <= 2 ? types[type] : "");
         for (int c = kFirstProductColumn; c <= kLastProductColumn; ++c) {
             int s = setting->GetScheme(ProductOfColumn(c));
+            // Marked afresh: the previous fill may have greyed this cell.
+            m_FeatureGrid.SetCellReadOnly(row, c, s == -1);
             if (s == -1) {
                 grid->put_Row(row);
                 grid->put_Col(c);
                 grid->put_CellBackColor(face);
-                m_FeatureGrid.SetCellReadOnly(row, c, true);
             } else if (s >= 0) {
                 // A number beyond the scheme table is shown as it is and counted nowhere.
                 if (s < static_cast<int>(m_SchemeUsage.size()))

@@ -127,13 +127,16 @@ bool AreWellFormedSymbols(const uint16_t* record, uint32_t words, uint32_t& end,
            IsWellFormedSection(record, words, end, areas.Count, areaBlocks, 3);
 }
 
-// A label between 'labelStart' and 'next' (words from the feature's start)
-// that ends in a zero byte; none when the kind has no label.
-bool IsLabelPlaced(const uint16_t* feature, bool labelled, uint32_t labelStart, uint32_t fixedEnd, uint32_t next)
+// A label right behind the fixed words, up to 'next' (words from the
+// feature's start, inside its 'size' words), that ends in a zero byte; none
+// when the kind has no label. 'fixedEnd' lies inside the feature.
+bool IsLabelPlaced(const uint16_t* feature, uint32_t size, bool labelled, uint32_t labelStart, uint32_t fixedEnd,
+                   uint32_t next)
 {
     if (!labelled)
         return labelStart == 0 && next == fixedEnd;
-    return labelStart == fixedEnd && next > labelStart && EndsInZero(feature + labelStart, next - labelStart);
+    return labelStart == fixedEnd && next > labelStart && next <= size &&
+           EndsInZero(feature + labelStart, next - labelStart);
 }
 
 // Triangle fans: each fan a centre, a first rim vertex and a next one, then
@@ -196,8 +199,8 @@ bool IsWellFormedFeature(const uint16_t* feature, uint32_t size, const uint16_t 
         // never decreasing, whole points apart.
         const uint16_t* offsets = feature + UID_PolyLineV1::FixedWords;
         const uint32_t first = WordsToU32(offsets, 0);
-        if (!IsLabelPlaced(feature, labelled, WordsToU32(feature, LabelStartWord), uint32_t(fixedEnd), first) ||
-            WordsToU32(offsets, 2 * parts) != size || first >= size)
+        if (first >= size || WordsToU32(offsets, 2 * parts) != size ||
+            !IsLabelPlaced(feature, size, labelled, WordsToU32(feature, LabelStartWord), uint32_t(fixedEnd), first))
             return false;
         for (uint32_t k = 1; k <= parts; ++k)
         {
@@ -216,7 +219,7 @@ bool IsWellFormedFeature(const uint16_t* feature, uint32_t size, const uint16_t 
         const uint32_t points = feature[PointListCountWord];
         const uint32_t start = WordsToU32(feature, PointListStartWord);
         if (points == 0 || uint64_t(start) + uint64_t(points) * UID_PackedPointV1::WordCount != size ||
-            !IsLabelPlaced(feature, labelled, WordsToU32(feature, LabelStartWord), PointListFixedWords, start))
+            !IsLabelPlaced(feature, size, labelled, WordsToU32(feature, LabelStartWord), PointListFixedWords, start))
             return false;
         return kind == FeatureMultiPoint || kind == FeatureMultiPointLabel || AreFans(feature + start, points);
     }
@@ -286,6 +289,8 @@ bool IsWellFormedImage(const uint16_t* words, uint32_t length)
 
 bool IsWellFormedRecord(const uint16_t* record, uint32_t words)
 {
+    if (words < sizeof(MapObjectHeader) / 2)
+        return false;
     const MapObjectHeader& head = HeadOf(record);
     const uint32_t fixedWords = FixedRecordWords(head.Type);
     if (head.Magic != MapObjectMagic || fixedWords == 0 || words < fixedWords || head.Length != words)

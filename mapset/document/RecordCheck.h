@@ -10,7 +10,8 @@
 // Whether a joined record (one piece) of type 1 to 3 is whole and sound. Its
 // stated length is 'words', at least its fixed part, and its split offset 0
 // or the length (a record that closes bank 0); the kind code is not looked
-// at.
+// at. Nothing outside the 'words' words is read: every offset and count is
+// bounded before anything is read through it.
 // - Raster and image: columns and rows whose pixel words make up the rest,
 //   and one piece header that says so as the writer sets it (a raster's
 //   piece edges are the record's, an image's reserved word and first row 0).

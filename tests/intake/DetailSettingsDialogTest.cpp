@@ -222,6 +222,86 @@ TEST_F(DetailDialogTest, FillsBothGridsFromTheBuiltInSettings)
     testsupport::SaveScreenshot(Dialog(), "detail_dialog", "filled");
 }
 
+// The feature grid ends at its placeholder's right edge, so its scroll bar
+// shows whole.
+TEST_F(DetailDialogTest, FeatureGridEndsWithinItsPlace)
+{
+    RECT place = {0, 0, 0, 0}, grid = {0, 0, 0, 0}, area = {0, 0, 0, 0};
+    GetWindowRect(GetDlgItem(Dialog(), IDC_DETAIL_FEATURE_PLACE), &place);
+    GetWindowRect(m_dialog->GetFeatureGrid(), &grid);
+    GetWindowRect(m_dialog->GetGridArea(), &area);
+    EXPECT_EQ(area.right, place.right);
+    EXPECT_EQ(grid.right, place.right);
+    testsupport::SaveScreenshot(Dialog(), "detail_dialog", "feature_grid_edge");
+}
+
+// Every fill marks the grey cells afresh: a file that puts a feature into a
+// product makes its cell editable, one that takes it out greys it, and
+// Restore Defaults brings the built-in marks back.
+TEST_F(DetailDialogTest, EveryFillSetsTheGreyCellsAfresh)
+{
+    MessageBoxCapture boxes(IDOK);
+    GridWindow& feature = m_dialog->GetFeatureGrid();
+    static const int products[] = {1, 2, 3, 4, 0}; // of columns 3 to 7
+    // Cells whose mark differs from what the settings say.
+    auto stale = [&](DetailSettings& settings) {
+        int count = 0;
+        for (int f = 0; f < settings.GetFeatureCount(); ++f)
+            for (long c = 3; c <= 7; ++c)
+                count += feature.IsCellReadOnly(f + 1, c) != (settings.GetFeature(f)->GetScheme(products[c - 3]) == -1);
+        return count;
+    };
+    EXPECT_EQ(stale(m_settings), 0);
+
+    DetailSettings changed;
+    ASSERT_TRUE(changed.RestoreDefaults());
+    changed.SortFeaturesByCode();
+    int inUvmap = -1, outOfLevel0 = -1;
+    for (int f = 0; f < changed.GetFeatureCount(); ++f) {
+        if (inUvmap < 0 && changed.GetFeature(f)->GetScheme(4) == -1)
+            inUvmap = f;
+        if (outOfLevel0 < 0 && changed.GetFeature(f)->GetScheme(1) >= 0)
+            outOfLevel0 = f;
+    }
+    ASSERT_GE(inUvmap, 0);
+    ASSERT_GE(outOfLevel0, 0);
+    changed.GetFeature(inUvmap)->SetScheme(4, 2);
+    changed.GetFeature(outOfLevel0)->SetScheme(1, -1);
+    TempFolder folder;
+    const std::string path = folder.File("changed.tsc");
+    ASSERT_TRUE(changed.Save(path));
+    ASSERT_TRUE(feature.IsCellReadOnly(inUvmap + 1, 6));
+
+    {
+        DialogAnswers answers;
+        answers.Push(DialogAnswers::OpenFile, {1, path});
+        Command(IDC_DETAIL_OPEN);
+    }
+    ASSERT_EQ(BoxText(Dialog()), path);
+    EXPECT_EQ(stale(m_settings), 0);
+    EXPECT_FALSE(feature.IsCellReadOnly(inUvmap + 1, 6));
+    EXPECT_EQ(Text(Feature(), inUvmap + 1, 6), "3");
+    EXPECT_NE(Back(Feature(), inUvmap + 1, 6), GetSysColor(COLOR_BTNFACE));
+    EXPECT_TRUE(feature.IsCellReadOnly(outOfLevel0 + 1, 3));
+    testsupport::SaveScreenshot(Dialog(), "detail_dialog", "opened_file");
+
+    // The cell that became editable takes an edit, and Save writes it.
+    Choose(feature, inUvmap + 1, 6, "5");
+    Command(IDC_DETAIL_SAVE);
+    EXPECT_FALSE(m_dialog->IsModified());
+    DetailSettings reread;
+    ASSERT_TRUE(reread.Load(path));
+    reread.SortFeaturesByCode();
+    EXPECT_EQ(reread.GetFeature(inUvmap)->GetScheme(4), 4);
+    EXPECT_EQ(reread.GetFeature(outOfLevel0)->GetScheme(1), -1);
+
+    Command(IDC_DETAIL_RESTORE_DEFAULTS);
+    EXPECT_EQ(BoxText(Dialog()), "<default>");
+    EXPECT_EQ(stale(m_settings), 0);
+    EXPECT_TRUE(feature.IsCellReadOnly(inUvmap + 1, 6));
+    EXPECT_FALSE(feature.IsCellReadOnly(outOfLevel0 + 1, 3));
+}
+
 TEST_F(DetailDialogTest, LevelEditsColourWarnAndMakeNewSchemes)
 {
     MessageBoxCapture boxes(IDOK);

@@ -24,6 +24,8 @@
 #include "mission/files/CSVArchiver.h"
 #include "mission/files/TSDArchiver.h"
 #include "missionedit/pages/MissionDataTabPage.h"
+#include "shell/QuendelStatusBar.h"
+#include "shell/ShellMessages.h"
 #include "shell/controls/TabControl.h"
 #include "shell/dialogs/DialogSeam.h"
 #include "tests/mission/files/FilesTestSupport.h"
@@ -665,6 +667,54 @@ TEST_F(DocumentCommandsTest, NewMissionCancelledStillShowsTheMissionTab)
     EXPECT_EQ(4, window->m_CurrentTab);
     EXPECT_EQ(1, window->m_MissionModified);
     EXPECT_TRUE(Mission().IsWaypointInUse(1));
+}
+
+// The idle text that ends a command is pane 0's alone: the counters that the
+// pages put into panes 1 and 2 stay. Only with no document open are those
+// panes emptied.
+TEST_F(DocumentCommandsTest, CommandsEndingIdleKeepTheCounters)
+{
+    QuendelStatusBar& bar = *window->m_StatusBar;
+    OpenMapSet();
+    InsertImage("a.png");
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE_AS, Path("set.tsm"), 1, dialogs);
+    }
+    EXPECT_EQ("For Help, press F1", bar.GetPaneText(0));
+    EXPECT_EQ("Item Count: 1", bar.GetPaneText(1));
+    EXPECT_EQ(0u, bar.GetPaneText(2).find("Total Size: ")) << bar.GetPaneText(2);
+    window->SendMessage(WM_MAPDATA_RECEIVE_END);
+    EXPECT_EQ("Item Count: 1", bar.GetPaneText(1));
+
+    NewSampleMission();
+    const std::string used = "Waypoints Used: " + std::to_string(Mission().GetWaypointCount());
+    ASSERT_EQ(used, bar.GetPaneText(2));
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE_AS, Path("kept.tsd"), 1, dialogs);
+    }
+    EXPECT_EQ("For Help, press F1", bar.GetPaneText(0));
+    EXPECT_EQ(used, bar.GetPaneText(2)) << "after Save As";
+    {
+        DialogAnswers dialogs;
+        dialogs.Push(DialogAnswers::OpenFile, {1, Path("kept.tsd")});
+        Command(ID_FILE_OPEN);
+    }
+    EXPECT_EQ("kept.tsd", window->m_MissionName);
+    EXPECT_EQ(used, bar.GetPaneText(2)) << "after Open";
+    Shot("counters-after-open");
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ(0, window->m_MissionOpen);
+    EXPECT_EQ("Waypoints Used: 0", bar.GetPaneText(2)) << "after Close";
+
+    // Nothing open: Refresh empties them.
+    window->m_TabControl->SelectPage(window->m_TabIndex[Quendel::MapSetObjectsTab], true);
+    Pump();
+    Command(ID_FILE_CLOSE);
+    EXPECT_FALSE(MapSet().IsOpen());
+    EXPECT_EQ("", bar.GetPaneText(1));
+    EXPECT_EQ("", bar.GetPaneText(2));
 }
 
 // Change events: one outside a bracket creates the document; the end of a

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/MessageBoxSeam.h"
 #include "core/Preferences.h"
 #include "framework/Framework.h"
+#include "intake/XMLConsumer.h"
 #include "intake/detail/DetailSettingsDialog.h"
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/document/TessarySet.h"
@@ -552,6 +554,87 @@ TEST_F(MainWindowTest, DeactivationKeepsTheFocusForTheReturn)
     EXPECT_EQ(GetFocus(), combo);
 }
 
+// What the first modal dialog's loop shows once it idles: the dialog, its
+// owner and whether the main window took input then. Its first idle runs the
+// action (by default the dialog is cancelled); a dialog still up at a later
+// idle is noted and cancelled.
+class ModalIdleProbe
+{
+public:
+    explicit ModalIdleProbe(HWND main, std::function<void(HWND)> action = nullptr)
+        : m_Main(main), m_Action(std::move(action))
+    {
+        s_Probe = this;
+        m_Hook = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~ModalIdleProbe()
+    {
+        UnhookWindowsHookEx(m_Hook);
+        s_Probe = nullptr;
+    }
+    ModalIdleProbe(const ModalIdleProbe&) = delete;
+    ModalIdleProbe& operator=(const ModalIdleProbe&) = delete;
+
+    HWND dialog = nullptr;
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    bool stayedOpen = false;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_Probe && call->message == WM_ENTERIDLE && call->wParam == MSGF_DIALOGBOX)
+            s_Probe->OnIdle(reinterpret_cast<HWND>(call->lParam));
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    void OnIdle(HWND idle)
+    {
+        if (dialog) {
+            stayedOpen = true;
+            PostMessageW(idle, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        dialog = idle;
+        owner = GetWindow(dialog, GW_OWNER);
+        mainEnabled = IsWindowEnabled(m_Main) != FALSE;
+        if (m_Action)
+            m_Action(dialog);
+        else
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+
+    static inline ModalIdleProbe* s_Probe = nullptr;
+    HWND m_Main;
+    std::function<void(HWND)> m_Action;
+    HHOOK m_Hook = nullptr;
+};
+
+TEST_F(MainWindowTest, StartLeavesTheMainWindowActiveAndItOwnsTheNewDialog)
+{
+    // The map intake's hidden progress dialog comes into being at start-up,
+    // whether or not the map service is there.
+    XMLConsumer consumer(instance, *window, &settings);
+    ASSERT_TRUE(consumer.m_hWnd);
+    Pump();
+    EXPECT_FALSE(consumer.IsWindowVisible());
+    EXPECT_EQ(GetActiveWindow(), window->m_hWnd);
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus == window->m_hWnd || IsChild(*window, focus)) << focus;
+
+    ModalIdleProbe probe(*window, [](HWND dialog) {
+        testsupport::SaveScreenshot(dialog, TestName, "start-new-dialog");
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    window->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    ASSERT_TRUE(probe.dialog);
+    EXPECT_EQ(probe.owner, window->m_hWnd);
+    EXPECT_FALSE(probe.mainEnabled);
+    Pump();
+    EXPECT_TRUE(window->IsWindowEnabled());
+}
+
 // Fails the creation of every status bar on this thread while it lives.
 class StatusBarRefusal
 {
@@ -743,4 +826,30 @@ TEST_F(MainWindowTest, SendOpensTheDialogOnlyWithinTheLimits)
     EXPECT_EQ(closer.Opened.back(), L"COM Port Settings");
     EXPECT_EQ(GetComBaudRate(), 38400);
     EXPECT_EQ(GetComParity(), 2);
+}
+
+// Enter in COM Port Settings is OK: the lists are stored and the dialog ends.
+TEST_F(MainWindowTest, EnterInComPortSettingsStoresAndCloses)
+{
+    const std::wstring port = GetComPortName();
+    const int baud = GetComBaudRate(), parity = GetComParity();
+    SetComPrefs({port, 38400, 2});
+    ModalIdleProbe probe(*window, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_COM_BAUD, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("19.2 K"));
+        SendDlgItemMessageA(dialog, IDC_COM_PARITY, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("Odd"));
+        EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDC_COM_OK, DC_HASDEFID));
+        testsupport::SaveScreenshot(dialog, TestName, "com-port-settings");
+        HWND focus = GetFocus();
+        EXPECT_TRUE(IsChild(dialog, focus));
+        PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageW(focus, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    });
+    EXPECT_EQ(window->SendMessage(WM_COMMAND, MAKEWPARAM(ID_COM_PORT_SETUP, 0), 0), IDC_COM_OK);
+    EXPECT_FALSE(probe.stayedOpen);
+    EXPECT_EQ(probe.owner, window->m_hWnd);
+    EXPECT_EQ(GetComBaudRate(), 19200);
+    EXPECT_EQ(GetComParity(), 1);
+    SetComPrefs({port, baud, parity});
 }

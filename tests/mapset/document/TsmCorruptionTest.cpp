@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "mapset/UID_FeatureV1.h"
 #include "mapset/UID_PolyLineV1.h"
 #include "mapset/UID_PolygonV1.h"
+#include "mapset/document/RecordCheck.h"
 #include "mapset/document/TSMFile.h"
 #include "mapset/records/ObjectRecords.h"
 #include "mapset/records/UIDVector.h"
@@ -198,6 +200,51 @@ uint32_t GetU32(const uint16_t* words, uint32_t offset)
     return words[offset] | uint32_t(words[offset + 1]) << 16;
 }
 
+// A copy of some bytes that ends where a no-access page begins: reading one
+// byte past them faults.
+class GuardedBytes
+{
+public:
+    GuardedBytes(const void* bytes, std::size_t count)
+    {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        const std::size_t page = system.dwPageSize;
+        const std::size_t pages = (count + page - 1) / page * page;
+        m_Base = static_cast<uint8_t*>(VirtualAlloc(nullptr, pages + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        DWORD old;
+        if (!m_Base || !VirtualProtect(m_Base + pages, page, PAGE_NOACCESS, &old))
+            throw std::bad_alloc();
+        m_Data = m_Base + pages - count;
+        std::memcpy(m_Data, bytes, count);
+    }
+    explicit GuardedBytes(const std::vector<uint16_t>& words) : GuardedBytes(words.data(), words.size() * 2) {}
+    ~GuardedBytes() { VirtualFree(m_Base, 0, MEM_RELEASE); }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    const uint8_t* Bytes() const { return m_Data; }
+    const uint16_t* Words() const { return reinterpret_cast<const uint16_t*>(m_Data); }
+
+private:
+    uint8_t* m_Base = nullptr;
+    uint8_t* m_Data = nullptr;
+};
+
+// The record with the first feature of the kind moved behind the other
+// features of its tile; with the record's one tile at its end, that feature
+// makes the record's last words. 'at' becomes its word offset.
+std::vector<uint16_t> WithFeatureLast(const std::vector<uint16_t>& words, int kind, uint32_t& at)
+{
+    const uint32_t from = FeatureOf(words.data(), kind);
+    const uint32_t size = GetU32(words.data(), from);
+    std::vector<uint16_t> moved(words.begin(), words.begin() + from);
+    moved.insert(moved.end(), words.begin() + from + size, words.end());
+    moved.insert(moved.end(), words.begin() + from, words.begin() + from + size);
+    at = uint32_t(moved.size()) - size;
+    return moved;
+}
+
 class TsmCorruptionTest : public ::testing::Test
 {
 protected:
@@ -261,8 +308,9 @@ protected:
     {
         SCOPED_TRACE(what + " (received)");
         const int changes = m_Open.GetChangeCount();
+        const GuardedBytes guarded(run.data(), run.size());
         m_Boxes.Clear();
-        EXPECT_FALSE(m_Open.ParseObjects(run.data(), uint32_t(run.size()), 0, nullptr, nullptr));
+        EXPECT_FALSE(m_Open.ParseObjects(guarded.Bytes(), uint32_t(run.size()), 0, nullptr, nullptr));
         EXPECT_FALSE(m_Boxes.GetShown().empty());
         ExpectCaptions(L"Invalid Map");
         EXPECT_TRUE(RecordsOf(m_Open) == m_OpenRecords);
@@ -512,4 +560,147 @@ TEST_F(TsmCorruptionTest, DamagedInsidesOfRecordsAreRefused)
         if (HasFailure())
             return;
     }
+}
+
+TEST_F(TsmCorruptionTest, DamagedFeatureOffsetsAreRefusedWithoutAReadPastTheRecord)
+{
+    // The built vector map alone, its one tile ending the record.
+    uint16_t* built = MakeBuiltVectorRecord();
+    ASSERT_TRUE(built);
+    const std::vector<uint16_t> words = WordsOf(built);
+    TessarySet source;
+    ASSERT_TRUE(source.New(L"features.tsm"));
+    ASSERT_TRUE(AddRecord(source, built));
+    const std::string path = m_Folder.File("features.tsm");
+    ASSERT_TRUE(source.Save(Wide(path), 2));
+    const std::vector<uint8_t> payload = OpenTsmPayload(ReadWholeFile(path));
+    ASSERT_GE(payload.size(), 14 + 2 * words.size());
+    ASSERT_EQ(std::memcmp(payload.data() + 14, words.data(), 2 * words.size()), 0);
+    const auto& head = *reinterpret_cast<const VectorRecordHead*>(words.data());
+    const uint32_t tile = head.FirstTile;
+    ASSERT_EQ(head.TileCount, 1u);
+    ASSERT_EQ(tile + GetU32(words.data(), tile), words.size());
+
+    // Each damage is made to the record whose last words are a feature of
+    // the kind: 'f' is that feature's word offset, 's' its size. A polyline's
+    // label ends where its first part begins; a point's at the feature's end.
+    struct Case
+    {
+        const char* What;
+        int Kind;
+        std::function<void(uint16_t* r, uint32_t f, uint32_t s)> Damage;
+    };
+    const Case cases[] = {
+        {"line first part past the record", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 14, s + 1); }},
+        {"line first part far past the record", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { SetU32(r, f + 14, 0x7FFFFFF0); }},
+        {"line first part at the feature's end", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 14, s); }},
+        {"line first part on the label start", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { SetU32(r, f + 14, GetU32(r, f + 3)); }},
+        {"line first part inside the label", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { SetU32(r, f + 14, GetU32(r, f + 3) + 1); }},
+        {"line second part past the record", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 16, s + 3); }},
+        {"line parts decreasing", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { SetU32(r, f + 16, GetU32(r, f + 14) - 3); }},
+        {"line end past the record", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 18, s + 3); }},
+        {"line part count past the record", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { r[f + 13] = 0xFFFF; }},
+        {"line label start past the record", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 3, s + 8); }},
+        {"line label over its part offsets", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { SetU32(r, f + 3, 16); }},
+        {"line size past the record", FeaturePolyLineLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f, s + 3); }},
+        {"polygon points start past the record", FeaturePolygonLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 14, s + 1); }},
+        {"polygon points start far past the record", FeaturePolygonLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { SetU32(r, f + 14, 0xFFFFFFFD); }},
+        {"polygon point count past the record", FeaturePolygonLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { r[f + 13] += 1; }},
+        {"polygon points over its label", FeaturePolygonLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) {
+             SetU32(r, f + 14, 16);
+             r[f + 13] = uint16_t(r[f + 13] + 1);
+         }},
+        {"polygon label start past the record", FeaturePolygonLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 3, s + 8); }},
+        {"polygon points start inside its fixed words", FeaturePolygonLabel,
+         [](uint16_t* r, uint32_t f, uint32_t) { SetU32(r, f + 14, 15); }},
+        {"multipoint points start past the record", FeatureMultiPointLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 14, s); }},
+        {"multipoint point count wrapping the points start", FeatureMultiPointLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) {
+             r[f + 13] = 0xFFFF;
+             SetU32(r, f + 14, uint32_t(s - 3 * 0xFFFFull));
+         }},
+        {"multipoint label start past the record", FeatureMultiPointLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f + 3, s + 8); }},
+        {"point label end past the record", FeaturePointLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { SetU32(r, f, s + 1); }},
+        {"point label without its zero at the record's end", FeaturePointLabel,
+         [](uint16_t* r, uint32_t f, uint32_t s) { r[f + s - 1] |= 0x5800; }},
+        {"tile size past the record", FeaturePoint,
+         [tile](uint16_t* r, uint32_t, uint32_t) { SetU32(r, tile, GetU32(r, tile) + 1); }},
+        {"tile feature count one more", FeaturePoint,
+         [tile](uint16_t* r, uint32_t, uint32_t) { SetU32(r, tile + 14, GetU32(r, tile + 14) + 1); }},
+        {"tile count one more", FeaturePoint,
+         [](uint16_t* r, uint32_t, uint32_t) { SetU32(r, offsetof(VectorRecordHead, TileCount) / 2, 2); }},
+    };
+    for (int kind : {FeaturePoint, FeaturePointLabel, FeaturePolyLineLabel, FeaturePolygonLabel,
+                     FeatureMultiPoint, FeatureMultiPointLabel})
+    {
+        uint32_t at = 0;
+        const GuardedBytes guarded(WithFeatureLast(words, kind, at));
+        EXPECT_TRUE(IsWellFormedRecord(guarded.Words(), uint32_t(words.size()))) << "kind " << kind;
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        uint32_t at = 0;
+        std::vector<uint16_t> damaged = WithFeatureLast(words, c.Kind, at);
+        const std::vector<uint16_t> undamaged = damaged;
+        c.Damage(damaged.data(), at, uint32_t(damaged.size()) - at);
+        ASSERT_NE(damaged, undamaged);
+        {
+            const GuardedBytes guarded(damaged);
+            EXPECT_FALSE(IsWellFormedRecord(guarded.Words(), uint32_t(damaged.size())));
+        }
+        std::vector<uint8_t> bytes(damaged.size() * 2);
+        std::memcpy(bytes.data(), damaged.data(), bytes.size());
+        std::vector<uint8_t> file = payload;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + 14);
+        ExpectRefused(MakeTsmFile(file), c.What, L"Corrupt File");
+        ExpectReceiveRefused(bytes, c.What);
+        if (HasFailure())
+            return;
+    }
+
+    // Random damage anywhere, most of it to the last feature and the head:
+    // whatever the check decides, it reads nothing past the record.
+    std::mt19937 random(31);
+    const int kinds[] = {FeaturePoint,        FeaturePointLabel, FeaturePolyLineLabel,
+                         FeaturePolygonLabel, FeatureMultiPoint, FeatureMultiPointLabel};
+    for (int round = 0; round < 30000; ++round)
+    {
+        uint32_t at = 0;
+        std::vector<uint16_t> damaged = WithFeatureLast(words, kinds[round % 6], at);
+        for (int n = 1 + random() % 3; n > 0; --n)
+        {
+            const uint32_t range = random() % 3;
+            const uint32_t w = range == 0   ? at + random() % (damaged.size() - at)
+                               : range == 1 ? random() % VectorHeadWords
+                                            : random() % damaged.size();
+            damaged[w] = round % 2 ? uint16_t(random()) : uint16_t(damaged[w] ^ (1u << random() % 16));
+        }
+        const GuardedBytes guarded(damaged);
+        IsWellFormedRecord(guarded.Words(), uint32_t(damaged.size()));
+    }
+
+    // A record cut inside its head is read no further than its words.
+    const GuardedBytes magic(words.data(), 4);
+    EXPECT_FALSE(IsWellFormedRecord(magic.Words(), 2));
 }

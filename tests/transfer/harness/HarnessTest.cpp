@@ -344,7 +344,7 @@ TEST_F(Harness, ReceiveNegotiationAndData)
                 if (r)
                     return r;
                 data.assign(MAP_BLOCK_WORDS, 0);
-                const int n = x.DecryptMessage(message, 504, data.data(), cipher);
+                const int n = x.DecryptMessage(message, 504, data.data(), MAP_BLOCK_WORDS, cipher);
                 if (n == 0) {
                     ++spoiled;
                     x.PostSignal(id, NACK);

@@ -404,7 +404,10 @@ class ReceiveFaults : public Receive, public ::testing::WithParamInterface<Fault
 const FaultCase kFaultCases[] = {
     {"badsum", "", "badsum=2", "objects=2 types=600,3 waypoints=2", L"Complete", L"", L"", 3},
     {"repeat", "", "repeat=1", "objects=2 types=600,3 waypoints=2", L"Complete", L"", L"", 3},
-    {"gap", "", "gap=2", "objects=2 types=600,3 waypoints=2", nullptr, L"Complete", L"\r\nMission Data Completed", 2},
+    // The last block of type 0 left out: type 1 is a gap too, not answered,
+    // and the simulator gives the transfer up.
+    {"gap", "", "gap=2", "objects=2 types=600,3 waypoints=2", nullptr, L"Failed",
+     L"Check Cable and\r\nCOM Port Settings", 0},
     {"kinds", "kinds=0x900000,0x808040,0x808040", "", "objects=2 types=10 waypoints=1", nullptr, L"Complete",
      L"Map Data Is Not Compatible\r\nMission Data Completed", 2},
     {"speed0", "speed=0", "", "objects=1 types=10 waypoints=1", nullptr, L"Aborted", L"", 0},
@@ -513,12 +516,14 @@ WaypointCommentRecord Comment(int number, const char* text)
     return r;
 }
 
-RouteRecord Chunk(int route, int chunk, int legs, unsigned waypoint)
+// Chunk of a route of two chunks and the given leg count.
+RouteRecord Chunk(int route, int chunk, int routeLegs, int legs, unsigned waypoint)
 {
     RouteRecord r;
     std::memset(&r, 0, sizeof(r));
     r.Flags = 0x5000;
     r.Chunks = static_cast<uint16_t>(chunk << 8 | 2);
+    r.LegCount = static_cast<uint16_t>(routeLegs);
     r.NumberSA = static_cast<uint16_t>(route);
     PutReceiverText(r.Name, sizeof(r.Name), "R" + std::to_string(route));
     r.ChunkLegs = static_cast<uint16_t>(legs);
@@ -578,19 +583,30 @@ TEST_F(Receive, DecodesRecordsByTheMissionModel)
     PutReceiverText(timed.Remark, sizeof(timed.Remark), "NOTE");
     add(MSG_ALERT, Words(&timed, sizeof(timed)));
 
-    RouteRecord r1a = Chunk(1, 1, 28, 1), r1b = Chunk(1, 2, 5, 1);
-    RouteRecord r2a = Chunk(2, 1, 2, 1), r2b = Chunk(2, 2, 1, 1000);  // a failing leg deletes route 2
-    RouteRecord r3 = Chunk(3, 1, 200, 1);                              // read as 28 legs
+    RouteRecord r1a = Chunk(1, 1, 33, 28, 1), r1b = Chunk(1, 2, 33, 5, 1);
+    RouteRecord r2a = Chunk(2, 1, 29, 28, 1), r2b = Chunk(2, 2, 29, 1, 1000);  // a failing leg deletes route 2
+    RouteRecord r3 = Chunk(3, 1, 200, 200, 1);                                  // more legs than a chunk holds
     for (const RouteRecord* r : {&r1a, &r1b, &r2a, &r2b, &r3})
         add(MSG_ROUTE, Words(r, sizeof(*r)));
+    // Dropped: waypoints 0, -1, 1000 and 4, routes 2 and 3.
+    const wchar_t* dropped = L"Mission Items Dropped: 6";
 
     char path[MAX_PATH];
     GetTempPathA(MAX_PATH, path);
     const std::string file = std::string(path) + "receive_decode.qrs";
     ASSERT_TRUE(store.Save(file));
     ASSERT_EQ(Sim("store load " + file), "ok");
-    Outcome out = RunReceive(2, nullptr);
+    // Mission data only: the line takes the bar's place below "Complete".
+    Outcome out = RunReceive(2, "dropped");
+    EXPECT_EQ(out.Status, L"Complete");
+    EXPECT_EQ(out.Details, dropped);
+    EXPECT_TRUE(out.StatusShown && !out.BarShown && !out.ResultShown);
+    // With the maps chosen but absent it follows the two lines of the result.
+    Outcome both = RunReceive(3, "dropped-no-maps");
     DeleteFileA(file.c_str());
+    EXPECT_EQ(both.Result, L"Complete");
+    EXPECT_EQ(both.Details, std::wstring(L"Map Data Is Not Present\r\nMission Data Completed\r\n") + dropped);
+    EXPECT_EQ(both.Contents, 2);
     ASSERT_EQ(out.Contents, 2) << report;
     ASSERT_TRUE(out.Mission);
     MissionDatabase& m = *out.Mission;
@@ -617,8 +633,7 @@ TEST_F(Receive, DecodesRecordsByTheMissionModel)
     for (unsigned j = 0; j < 33; ++j)
         EXPECT_EQ(routes.GetRoute(1)->GetLeg(j), j % 28 % 2 ? 3u : 1u) << j;
     EXPECT_EQ(routes.GetRoute(2), nullptr);
-    ASSERT_NE(routes.GetRoute(3), nullptr);
-    EXPECT_EQ(routes.GetRoute(3)->GetLegCount(), 28u);
+    EXPECT_EQ(routes.GetRoute(3), nullptr);
 }
 
 // ---- hostile input from the receiver

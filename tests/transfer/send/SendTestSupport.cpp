@@ -46,6 +46,8 @@ void FillMission(MissionDatabase& db)
         db.CreateWaypoint(n, 0);
     db.SetRemark(2, "A REMARK LONGER THAN FORTY CHARACTERS, CUT AT FORTY");
     db.GetAlertDatabase()->CreateAlert(4, &AlertType::Anchor, "ANCHOR");
+    // An anchor needs its waypoint: a receive keeps only valid alerts.
+    static_cast<AlertCircle*>(db.GetAlertDatabase()->GetAlert(4))->SetWaypoint(5);
     db.GetRouteDatabase()->CreateRoute(3, "ROUTE");
     for (unsigned leg = 0; leg < 30; ++leg)
         db.GetRouteDatabase()->GetRoute(3)->AppendLeg(1 + leg % 12);

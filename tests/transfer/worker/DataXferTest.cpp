@@ -373,20 +373,22 @@ TEST_F(InProcessLink, RecordsGoOutEncipheredAndComeBack)
     EXPECT_FALSE(std::equal(data.begin(), data.end(), frame.begin() + 11)) << "the body is enciphered";
 
     std::vector<uint16_t> out(498);
-    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 84, out.data(), MISSION_CIPHER), 78);
+    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 84, out.data(), 498, MISSION_CIPHER), 78);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin()));
-    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 84, out.data(), MAP_DATA_CIPHER), 0) << "wrong key";
-    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 83, out.data(), MISSION_CIPHER), 0) << "4 + P words needed";
+    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 84, out.data(), 498, MAP_DATA_CIPHER), 0) << "wrong key";
+    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 83, out.data(), 498, MISSION_CIPHER), 0) << "4 + P words needed";
     frame[5 + 20] ^= 1;
-    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 84, out.data(), MISSION_CIPHER), 0) << "spoiled";
+    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 84, out.data(), 498, MISSION_CIPHER), 0) << "spoiled";
     uint16_t zero[8] = {};
-    EXPECT_EQ(xfer->DecryptMessage(zero, 8, out.data(), MISSION_CIPHER), 0) << "n = 0";
+    EXPECT_EQ(xfer->DecryptMessage(zero, 8, out.data(), 498, MISSION_CIPHER), 0) << "n = 0";
 
     std::vector<uint16_t> block(498, 0x5A5A);
     ASSERT_EQ(xfer->SendRecord(1, 996, block.data(), 498, MSG_MAP_BLOCK, MAP_DATA_CIPHER), 498);
     frame = Posted();
     EXPECT_EQ(frame[FRAME_WORD_COUNT], 504);
-    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 504, out.data(), MAP_DATA_CIPHER), 498);
+    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 504, out.data(), 498, MAP_DATA_CIPHER), 498);
+    // A frame may carry 506 words: the destination's size bounds the copy.
+    EXPECT_EQ(xfer->DecryptMessage(frame.data() + 5, 504, out.data(), 497, MAP_DATA_CIPHER), 0);
     EXPECT_EQ(xfer->SendRecord(0, 0, block.data(), 0, MSG_MAP_BLOCK, MAP_DATA_CIPHER), 0);
     EXPECT_EQ(xfer->SendRecord(0, 0, nullptr, 5, MSG_MAP_BLOCK, MAP_DATA_CIPHER), 0);
 }
