@@ -35,6 +35,7 @@ FilePropertiesDlg::~FilePropertiesDlg()
 {
     if (m_NameFont)
         DeleteObject(m_NameFont);
+    DeletePageBrush();
 }
 
 LRESULT FilePropertiesDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
@@ -49,6 +50,7 @@ LRESULT FilePropertiesDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     }
 
     m_NameFont = SetControlFont(m_hWnd, IDC_PROP_NAME, "Tahoma", 12);
+    MakePageBrush();
 
     ::SendMessageW(tabs, TCM_SETCURFOCUS, 0, 0);
     UpdatePage();
@@ -80,6 +82,63 @@ LRESULT FilePropertiesDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
     ReleaseControlFont(m_hWnd, IDC_PROP_NAME, m_NameFont);
     handled = FALSE;
     return 0;
+}
+
+LRESULT FilePropertiesDlg::OnCtlColorStatic(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    HWND control = reinterpret_cast<HWND>(lParam);
+    HWND tabs = GetDlgItem(IDC_PROP_TABS);
+    RECT page = {};
+    RECT place = {};
+    ::GetWindowRect(tabs, &page);
+    ::GetWindowRect(control, &place);
+    if (!m_PageBrush || !::IntersectRect(&place, &place, &page)) {
+        handled = FALSE;
+        return 0;
+    }
+    // The brush's picture starts at the tab control's corner.
+    POINT origin = {};
+    ::MapWindowPoints(control, tabs, &origin, 1);
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
+    return reinterpret_cast<LRESULT>(m_PageBrush);
+}
+
+void FilePropertiesDlg::MakePageBrush()
+{
+    DeletePageBrush();
+    HWND tabs = GetDlgItem(IDC_PROP_TABS);
+    RECT client = {};
+    ::GetClientRect(tabs, &client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return;
+    HDC screen = ::GetDC(tabs);
+    HDC memory = ::CreateCompatibleDC(screen);
+    m_PagePicture = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(tabs, screen);
+    if (!memory || !m_PagePicture) {
+        if (memory)
+            ::DeleteDC(memory);
+        DeletePageBrush();
+        return;
+    }
+    HGDIOBJ old = ::SelectObject(memory, m_PagePicture);
+    ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::SendMessageW(tabs, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    m_PageBrush = ::CreatePatternBrush(m_PagePicture);
+}
+
+void FilePropertiesDlg::DeletePageBrush()
+{
+    if (m_PageBrush)
+        ::DeleteObject(m_PageBrush);
+    if (m_PagePicture)
+        ::DeleteObject(m_PagePicture);
+    m_PageBrush = nullptr;
+    m_PagePicture = nullptr;
 }
 
 void FilePropertiesDlg::ShowControls(int first, int last, bool show)

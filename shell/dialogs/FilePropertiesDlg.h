@@ -33,6 +33,7 @@ public:
         COMMAND_ID_HANDLER(IDOK, OnEnd)
         COMMAND_ID_HANDLER(IDCANCEL, OnEnd)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+        MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColorStatic)
     END_MSG_MAP()
 
     LRESULT OnInitDialog(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -40,6 +41,9 @@ public:
     LRESULT OnNotifyFormat(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnEnd(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnDestroy(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // Labels and read-only fields lie on the tab control's page: they are
+    // drawn on the page's own background.
+    LRESULT OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
     // Fills the fields of the tab that has the focus (0 map data, 1 mission data).
     void UpdatePage();
@@ -53,5 +57,11 @@ public:
 
 private:
     void ShowControls(int first, int last, bool show);
+    // A brush of the tab control's own picture, so that a control's
+    // background continues the page beneath it whatever the page looks like.
+    void MakePageBrush();
+    void DeletePageBrush();
     HFONT m_NameFont = nullptr;
+    HBITMAP m_PagePicture = nullptr;
+    HBRUSH m_PageBrush = nullptr;
 };

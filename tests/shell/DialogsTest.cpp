@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -448,6 +449,83 @@ TEST(FilePropertiesDialogTest, MapDataOfAFileInAFolderAndMissionDataWithoutAFile
         EXPECT_EQ(RunModalDialog(dialog, nullptr), IDCANCEL);
     }
     EXPECT_TRUE(boxes.GetShown().empty());
+    fs::remove_all(folder);
+}
+
+// The colour most of a control's pixels have on the dialog: its background.
+COLORREF BackgroundOf(HWND dialog, HWND control)
+{
+    RECT place = {};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+    HDC dc = GetDC(dialog);
+    std::map<COLORREF, int> counts;
+    for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x)
+            ++counts[GetPixel(dc, x, y)];
+    ReleaseDC(dialog, dc);
+    COLORREF most = CLR_INVALID;
+    int mostCount = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > mostCount) {
+            most = colour;
+            mostCount = count;
+        }
+    return most;
+}
+
+// Every label and read-only field shown on the tab page has the page's own
+// background, on both tabs: no grey boxes on a page of another colour.
+TEST(FilePropertiesDialogTest, LabelsAndFieldsAreDrawnOnThePagesBackground)
+{
+    const fs::path folder = TempFolder("properties-page");
+    const fs::path file = folder / "page.tsm";
+    std::ofstream(file, std::ios::binary) << std::string(100, 'x');
+    TessarySet set;
+    ASSERT_TRUE(set.New(file.wstring()));
+    MissionDatabase mission;
+    FilePropertiesDlg dialog(&set, &mission, "");
+    std::vector<std::string> patchy;
+    COLORREF page = CLR_INVALID;
+    {
+        ModalDriver driver([&](HWND window) {
+            HWND tabs = GetDlgItem(window, IDC_PROP_TABS);
+            for (int tab = 0; tab < 2; ++tab) {
+                SendMessageW(tabs, TCM_SETCURFOCUS, tab, 0);
+                NMHDR change = {tabs, IDC_PROP_TABS, static_cast<UINT>(TCN_SELCHANGE)};
+                SendMessageW(window, WM_NOTIFY, IDC_PROP_TABS, reinterpret_cast<LPARAM>(&change));
+                RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                // The page left of the labels, where no control lies.
+                RECT label = {};
+                GetWindowRect(GetDlgItem(window, IDC_PROP_TYPE_LABEL), &label);
+                MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&label), 2);
+                HDC dc = GetDC(window);
+                page = GetPixel(dc, label.left - 4, (label.top + label.bottom) / 2);
+                ReleaseDC(window, dc);
+                for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                    wchar_t name[16] = {};
+                    GetClassNameW(child, name, 16);
+                    const LONG style = GetWindowLongW(child, GWL_STYLE);
+                    const bool text = lstrcmpiW(name, L"Edit") == 0 ||
+                                      (lstrcmpiW(name, L"Static") == 0 && (style & SS_TYPEMASK) <= SS_RIGHT);
+                    if (!text || !IsWindowVisible(child))
+                        continue;
+                    const COLORREF background = BackgroundOf(window, child);
+                    if (background != page) {
+                        char entry[64];
+                        snprintf(entry, sizeof entry, "tab %d control %d: %06lx", tab, GetDlgCtrlID(child),
+                                 static_cast<unsigned long>(background));
+                        patchy.push_back(entry);
+                    }
+                }
+                testsupport::SaveScreenshot(window, TestName, tab == 0 ? "properties-page-map" : "properties-page-mission");
+            }
+            SendMessageW(window, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(RunModalDialog(dialog, nullptr), IDOK);
+    }
+    EXPECT_NE(page, CLR_INVALID);
+    EXPECT_TRUE(patchy.empty()) << "page " << std::hex << page << "; " << testing::PrintToString(patchy);
     fs::remove_all(folder);
 }
 

@@ -8,8 +8,8 @@
 
 namespace testsupport {
 
-// The item's text (up to 99 characters), narrowed.
-inline std::string TreeItemText(const QuendelTreeView& tree, HTREEITEM item)
+// The item's text (up to 99 characters).
+inline std::wstring TreeItemWideText(const QuendelTreeView& tree, HTREEITEM item)
 {
     wchar_t text[100] = {};
     TVITEMW tv = {};
@@ -18,7 +18,14 @@ inline std::string TreeItemText(const QuendelTreeView& tree, HTREEITEM item)
     tv.pszText = text;
     tv.cchTextMax = 100;
     tree.GetItem(&tv);
-    return std::string(text, text + std::wcslen(text));
+    return text;
+}
+
+// The same, narrowed.
+inline std::string TreeItemText(const QuendelTreeView& tree, HTREEITEM item)
+{
+    const std::wstring text = TreeItemWideText(tree, item);
+    return std::string(text.begin(), text.end());
 }
 
 }  // namespace testsupport

@@ -14,6 +14,7 @@
 #include "tests/mapset/document/MapSetTestSupport.h"
 #include "tests/mapset/records/RecordsTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/TreeItems.h"
 #include "views/preview/ImagePreview.h"
 #include "views/preview/ImagePreviewTabPage.h"
 
@@ -106,14 +107,7 @@ TEST_F(ImagePreviewTest, WithoutImagesTheTreeAndTheViewSaySo)
     EXPECT_FALSE(page->HasImages());
     const std::vector<HTREEITEM> items = Items();
     ASSERT_EQ(items.size(), 1u);
-    wchar_t text[64] = {};
-    TVITEMW item = {};
-    item.mask = TVIF_TEXT;
-    item.hItem = items[0];
-    item.pszText = text;
-    item.cchTextMax = 64;
-    page->GetTree()->GetItem(&item);
-    EXPECT_STREQ(text, L"No images in map set");
+    EXPECT_EQ(testsupport::TreeItemWideText(*page->GetTree(), items[0]), L"No images in map set");
     EXPECT_EQ(page->GetPreview()->m_MessageId, static_cast<UINT>(IDS_NO_IMAGES));
     EXPECT_EQ(page->GetPreview()->GetCurrentImage(), -1);
     Shot("no-images");
@@ -160,6 +154,22 @@ TEST_F(ImagePreviewTest, OneImageShownByRebuildRadiosAndShowTabPage)
     AddImage("DOCK", 40, 30, 9);
     ShowPage();
     ExpectShown(1);
+}
+
+// Names with bytes of 0x80 and above are shown through the code page, as on
+// the other pages, not byte by byte.
+TEST_F(ImagePreviewTest, TreeShowsNamesThroughTheCodePage)
+{
+    const std::string name = "CAF\xC9 \xB0\x80";
+    AddImage(name, 40, 30, 3);
+    ShowPage();
+    ASSERT_EQ(set->GetObjectName(0), name);
+    const std::vector<HTREEITEM> items = Items();
+    ASSERT_EQ(items.size(), 1u);
+    wchar_t expected[32] = {};
+    ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, expected, 32), 0);
+    EXPECT_EQ(testsupport::TreeItemWideText(*page->GetTree(), items[0]), expected);
+    Shot("code-page-name");
 }
 
 TEST_F(ImagePreviewTest, PanDragScrollsTheImageAndSelectClicksDoNot)

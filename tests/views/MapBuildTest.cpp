@@ -4,6 +4,8 @@
 #include "tests/views/VectorPreviewFixture.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "core/MessageBoxSeam.h"
 #include "mission/Alert.h"
@@ -463,6 +465,100 @@ TEST_F(MapBuildTest, AppendToARouteEndingOffScreenAndInsertIntoAnArea)
     Preview().RemoveAlertWaypoint();
     EXPECT_EQ(area->GetWaypoints(), (std::vector<unsigned>{3, 4, 5}));
     EXPECT_EQ(Selection().segment, 0);
+}
+
+TEST_F(MapBuildTest, ZoomWhileBuildingOrInsertingPutsTheBandBackOnItsWaypoints)
+{
+    // Stored only for the inserts, so that the clicks before hit waypoints
+    // alone.
+    AlertArea* area = nullptr;
+    auto storeRouteAndArea = [&] {
+        ASSERT_TRUE(database->GetRouteDatabase()->CreateRoute(1, nullptr));
+        for (unsigned w : {3u, 4u, 5u})
+            StoredRoute(1)->AppendLeg(w);
+        ASSERT_TRUE(database->GetAlertDatabase()->CreateAlert(1, &AlertType::Area, nullptr));
+        area = static_cast<AlertArea*>(StoredAlert(1));
+        for (unsigned w : {3u, 4u, 5u})
+            area->AppendWaypoint(w);
+        Redraw();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start;
+        int step;        // +1 in, -1 out
+        bool atPoint;    // about a screen point, which moves the centre too
+        unsigned a, b;   // the waypoints under the anchors (b 0: not checked)
+    };
+    const Case cases[] = {
+        {"route", [&] { State().SetTool(ID_MISSION_TOOL_ROUTES); ClickWaypoints({3, 4}); }, +1, false, 4, 0},
+        {"area", [&] {
+             State().SetTool(ID_MISSION_TOOL_ALERTS);
+             State().SetAlertTool(ID_MISSION_ALERT_AREA_OUT);
+             ClickWaypoints({5, 6});
+         }, +1, true, 6, 0},
+        {"phase-line", [&] {
+             State().SetTool(ID_MISSION_TOOL_ALERTS);
+             State().SetAlertTool(ID_MISSION_ALERT_PHASE_LINE);
+             ClickWaypoints({3});
+         }, -1, false, 3, 0},
+        {"corridor", [&] {
+             State().SetTool(ID_MISSION_TOOL_ALERTS);
+             State().SetAlertTool(ID_MISSION_ALERT_CORRIDOR);
+             ClickWaypoints({5});
+         }, -1, true, 5, 0},
+        {"route-leg", [&] {
+             storeRouteAndArea();
+             State().SetTool(ID_MISSION_TOOL_ROUTES);
+             Selection().Set(PreviewItemKey::MissionItem, PreviewItemKey::Route, 1, 2);
+             Preview().InsertLeg(Projected(6).x, Projected(6).y);
+         }, +1, true, 4, 5},
+        // Behind the last waypoint of the closed outline comes the first.
+        {"area-waypoint", [&] {
+             State().SetTool(ID_MISSION_TOOL_ALERTS);
+             Selection().Set(PreviewItemKey::MissionItem, PreviewItemKey::Alert, 1, 3);
+             Preview().InsertAlertWaypoint(Projected(6).x, Projected(6).y);
+         }, -1, false, 5, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Redraw();
+        c.start();
+        ASSERT_NE(Preview().m_CreationState, CreationNone);
+        Send(WM_MOUSEMOVE, 0, Empty());
+        const int scale = Preview().GetScaleIndex();
+        POINT screen = {Preview().GetViewSize().cx / 2 + 25, Preview().GetViewSize().cy / 2 + 15};
+        ::ClientToScreen(Preview(), &screen);
+        const POINT* at = c.atPoint ? &screen : nullptr;
+        if (c.step > 0)
+            Preview().ZoomIn(at);
+        else
+            Preview().ZoomOut(at);
+        ASSERT_EQ(Preview().GetScaleIndex(), scale + c.step);
+        Pump();
+        EXPECT_EQ(Preview().m_AnchorA.x, Projected(c.a).x);
+        EXPECT_EQ(Preview().m_AnchorA.y, Projected(c.a).y);
+        if (c.b)
+        {
+            EXPECT_EQ(Preview().m_AnchorB.x, Projected(c.b).x);
+            EXPECT_EQ(Preview().m_AnchorB.y, Projected(c.b).y);
+        }
+        EXPECT_EQ(Preview().m_BandEnd.x, Preview().m_AnchorA.x);
+        EXPECT_EQ(Preview().m_BandEnd.y, Preview().m_AnchorA.y);
+        EXPECT_EQ(Preview().m_BandFresh, 1);
+        // The band drawn by the next move starts on the waypoint.
+        Send(WM_MOUSEMOVE, 0, POINT{40, 40});
+        BandShot((std::string("zoomed-band-") + c.what).c_str());
+        DialogAnswers answers;
+        answers.Push(RoutePropertiesDlg::IDD, {IDCANCEL});
+        answers.Push(AlertPropertiesDlg::IDD, {IDCANCEL});
+        Key(VK_ESCAPE);
+        ExpectIdle();
+    }
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(StoredRoute(1)->GetLegs(), (std::vector<unsigned>{3, 4, 5}));
+    EXPECT_EQ(area->GetWaypoints(), (std::vector<unsigned>{3, 4, 5}));
 }
 
 }  // namespace

@@ -172,6 +172,60 @@ TEST_F(VectorPreviewTest, DrawsTheFeaturesOfARecord)
     EXPECT_TRUE(preview->m_HitMap.pool.empty());
 }
 
+// The "MAP: " text has a second, indented line only where a label is: the
+// labelled point always, labelled lines, areas and multipoints when their
+// label offset is not 0.
+TEST_F(VectorPreviewTest, MapTextsHaveALabelLineOnlyWhereThereIsALabel)
+{
+    const std::vector<Vertex> line = {At(-100, 20), At(-80, 20)};
+    const std::vector<Vertex> triangle = {At(10, 15, 1), At(40, 15, 2), At(10, 30, 3)};
+    const std::vector<Vertex> points = {At(-20, 5), At(-10, 5)};
+    const struct
+    {
+        Feature feature;
+        bool labelledWithoutLabel;  // its kind made the labelled one, offset 0 kept
+        const char* text;
+    } cases[] = {
+        {Feature{1, 0, {{At(-60, -10)}}, "HILL"}, false, "MAP: PEAK\r\n         HILL"},
+        {Feature{0, 0, {{At(-60, -10)}}, ""}, false, "MAP: PEAK"},
+        {Feature{2, 0, {line}, ""}, false, "MAP: ROAD"},
+        {Feature{3, 0, {line}, "RIVER"}, false, "MAP: ROAD\r\n         RIVER"},
+        {Feature{2, 0, {line}, ""}, true, "MAP: ROAD"},
+        {Feature{5, 0, {triangle}, "WOOD"}, false, "MAP: FOREST\r\n         WOOD"},
+        {Feature{4, 0, {triangle}, ""}, true, "MAP: FOREST"},
+        {Feature{7, 0, {points}, "WELLS"}, false, "MAP: PEAK\r\n         WELLS"},
+        {Feature{6, 0, {points}, ""}, true, "MAP: PEAK"},
+    };
+    VectorRecord map = TestMap();
+    map.features.clear();
+    for (const auto& c : cases)
+        map.features.push_back(c.feature);
+    Add(map);
+    // The map set takes no such feature from a builder or a file: the kind
+    // is changed in the record it holds.
+    uint16_t* record = nullptr;
+    ASSERT_EQ(mapSet.GetObject(0, &record), 1);
+    uint32_t feature = (record[135] | (uint32_t(record[136]) << 16)) + 16;
+    for (const auto& c : cases)
+    {
+        if (c.labelledWithoutLabel)
+        {
+            ASSERT_EQ(record[feature + 3] | record[feature + 4], 0);
+            record[feature + 2] |= 1 << 2;
+        }
+        feature += record[feature] | (uint32_t(record[feature + 1]) << 16);
+    }
+    Show({0});
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        PreviewItemKey key;
+        key.Set(0, 0, 1, int(i + 1));
+        std::string text;
+        preview->FormatMapFeatureText(text, key);
+        EXPECT_EQ(text, cases[i].text) << "feature " << i + 1;
+    }
+}
+
 TEST_F(VectorPreviewTest, ProjectsAcrossTheAntimeridianAndThePoles)
 {
     Add(TestMap());

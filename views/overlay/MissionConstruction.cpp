@@ -159,16 +159,12 @@ void MissionDataRenderer::InsertLeg(int x, int y)
     m_RouteCopy = new Route(*stored);
     m_RouteIsNew = 0;
     m_CreateIndex = segment;
-    BeginInsertBand(m_RouteCopy->GetLeg(unsigned(segment - 1)), m_RouteCopy->GetLeg(unsigned(segment)), x, y);
+    BeginInsertBand(x, y);
 }
 
-void MissionDataRenderer::BeginInsertBand(unsigned previous, unsigned next, int x, int y)
+void MissionDataRenderer::BeginInsertBand(int x, int y)
 {
-    double lat = 0, lon = 0;
-    GetWaypointSpherePosition(previous, &lat, &lon);
-    LatLonToPoint(lat, lon, &m_AnchorA);
-    GetWaypointSpherePosition(next, &lat, &lon);
-    LatLonToPoint(lat, lon, &m_AnchorB);
+    PlaceInsertAnchors();
     m_CreationState = CreationInserting;
     m_BandFresh = 1;
     m_BandEnd = POINT{x, y};
@@ -406,10 +402,7 @@ void MissionDataRenderer::InsertAlertWaypoint(int x, int y)
     delete m_AreaCopy;
     m_AreaCopy = new AlertArea(*stored);
     m_CreateIndex = segment;
-    const unsigned count = m_AreaCopy->GetWaypointCount();
-    const unsigned previous = m_AreaCopy->GetWaypoint(segment == 0 ? count - 1 : unsigned(segment - 1));
-    const unsigned next = m_AreaCopy->GetWaypoint(unsigned(segment) == count ? 0 : unsigned(segment));
-    BeginInsertBand(previous, next, x, y);
+    BeginInsertBand(x, y);
 }
 
 void MissionDataRenderer::CompleteAlertWaypointInsert(unsigned waypoint)
@@ -449,6 +442,65 @@ void MissionDataRenderer::DiscardPendingAlert()
     m_Selection.Clear();
     Invalidate();
     ClipCursor(false);
+}
+
+// ---- Band anchors
+
+void MissionDataRenderer::PlaceAnchor(unsigned waypoint, POINT* anchor)
+{
+    if (!m_Database || waypoint == 0)
+        return;
+    double lat = 0, lon = 0;
+    GetWaypointSpherePosition(waypoint, &lat, &lon);
+    LatLonToPoint(lat, lon, anchor);
+}
+
+void MissionDataRenderer::PlaceInsertAnchors()
+{
+    // An area's outline is closed: before the first comes the last.
+    const unsigned index = unsigned(m_CreateIndex);
+    unsigned previous = 0, next = 0;
+    if (m_AreaCopy)
+    {
+        const unsigned count = m_AreaCopy->GetWaypointCount();
+        previous = m_AreaCopy->GetWaypoint(index == 0 ? count - 1 : index - 1);
+        next = m_AreaCopy->GetWaypoint(index == count ? 0 : index);
+    }
+    else if (m_RouteCopy && index > 0)
+    {
+        previous = m_RouteCopy->GetLeg(index - 1);
+        next = m_RouteCopy->GetLeg(index);
+    }
+    PlaceAnchor(previous, &m_AnchorA);
+    PlaceAnchor(next, &m_AnchorB);
+}
+
+void MissionDataRenderer::ReanchorBand()
+{
+    if (m_CreationState == CreationBuilding)
+    {
+        // The band runs from the last waypoint of what is being built.
+        unsigned last = 0;
+        if (m_AreaCopy && m_AreaCopy->HasWaypoints())
+            last = m_AreaCopy->GetWaypoint(m_AreaCopy->GetWaypointCount() - 1);
+        else if (m_PendingLine)
+            last = m_PendingLine->GetFirstWaypoint();
+        else if (m_PendingRectangle)
+            last = m_PendingRectangle->GetFirstWaypoint();
+        else if (m_RouteCopy && m_RouteCopy->HasLegs())
+            last = m_RouteCopy->GetLeg(m_RouteCopy->GetLegCount() - 1);
+        PlaceAnchor(last, &m_AnchorA);
+    }
+    else if (m_CreationState == CreationInserting)
+    {
+        PlaceInsertAnchors();
+    }
+    else
+    {
+        return;
+    }
+    m_BandEnd = m_AnchorA;
+    m_BandFresh = 1;
 }
 
 // ---- Ending

@@ -153,9 +153,16 @@ public:
     void FinishRoute();
     void AppendRoute();
     void InsertLeg(int x, int y);
-    // The band of a waypoint inserted between two others, from the mouse at
-    // (x, y); the cursor is held in the view.
-    void BeginInsertBand(unsigned previous, unsigned next, int x, int y);
+    // The band of a waypoint inserted at m_CreateIndex of the route or area
+    // being changed, from the mouse at (x, y); the cursor is held in the view.
+    void BeginInsertBand(int x, int y);
+    // Anchor A on the waypoint before the insertion index, B on the one at it.
+    void PlaceInsertAnchors();
+    // The anchor at where a waypoint is drawn now; unchanged for waypoint 0.
+    void PlaceAnchor(unsigned waypoint, POINT* anchor);
+    // After the view's scale or centre changed: the band's anchors go back
+    // onto their waypoints and the band starts afresh there.
+    void ReanchorBand();
     void CompleteLegInsert(unsigned waypoint);
     void RemoveLeg();
     void ReverseRoute();

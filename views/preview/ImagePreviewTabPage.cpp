@@ -1,5 +1,6 @@
 #include "views/preview/ImagePreviewTabPage.h"
 
+#include "core/TextFunctions.h"
 #include "framework/Module.h"
 #include "mapset/document/TessarySet.h"
 #include "missionedit/MissionPreviewData.h"
@@ -167,7 +168,8 @@ void ImagePreviewTabPage::RefreshImageTree()
 
 void ImagePreviewTabPage::InsertTreeItem(const std::string& text, int index, bool on)
 {
-    std::wstring wide(text.begin(), text.end());
+    std::wstring wide = WidenText(text);
+    wide.push_back(L'\0');
     TVINSERTSTRUCTW insert = {};
     insert.hParent = TVI_ROOT;
     insert.hInsertAfter = m_LastTreeItem;

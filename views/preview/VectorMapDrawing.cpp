@@ -664,12 +664,11 @@ void VectorPreview::FormatMapFeatureText(std::string& out, const PreviewItemKey&
     }
     else if (kind == KindPolyLineLabel || kind == KindPolygonLabel || kind == KindMultiPointLabel)
     {
-        if (feature + LabelOffsetWord + 2 <= end)
-        {
-            const uint32_t offset = record.U32(feature + LabelOffsetWord);
-            if (offset != 0 && uint64_t(feature) + offset < end)
-                label = record.Text(feature + offset, end);
-        }
+        // These kinds carry a label only where its offset is not 0.
+        const uint32_t offset = feature + LabelOffsetWord + 2 <= end ? record.U32(feature + LabelOffsetWord) : 0;
+        if (offset == 0 || uint64_t(feature) + offset >= end)
+            return;
+        label = record.Text(feature + offset, end);
     }
     else
         return;

@@ -317,35 +317,26 @@ void VectorPreview::ShowMaps(const std::vector<int>& indices)
 
 void VectorPreview::ZoomIn(const POINT* screenPoint)
 {
-    if (!screenPoint && !CanZoomIn())
-        return;
-    if (screenPoint)
-        CenterOnScreenPoint(*screenPoint);
-    if (CanZoomIn())
-        ++m_ScaleIndex;
-    ApplyScale();
-    if (m_CreationState != CreationNone)
-    {
-        m_BandEnd = m_AnchorA;
-        m_BandFresh = 1;
-    }
-    ::SendMessageW(TopMostAncestor(m_hWnd), WM_UPDATE_UI, 0, 0);
+    Zoom(+1, screenPoint);
 }
 
 void VectorPreview::ZoomOut(const POINT* screenPoint)
 {
-    if (!screenPoint && !CanZoomOut())
+    Zoom(-1, screenPoint);
+}
+
+void VectorPreview::Zoom(int step, const POINT* screenPoint)
+{
+    const bool can = step > 0 ? CanZoomIn() : CanZoomOut();
+    if (!screenPoint && !can)
         return;
     if (screenPoint)
         CenterOnScreenPoint(*screenPoint);
-    if (CanZoomOut())
-        --m_ScaleIndex;
+    if (can)
+        m_ScaleIndex += step;
     ApplyScale();
-    if (m_CreationState != CreationNone)
-    {
-        m_BandEnd = m_AnchorA;
-        m_BandFresh = 1;
-    }
+    // The waypoints moved on the screen, and the band with them.
+    ReanchorBand();
     ::SendMessageW(TopMostAncestor(m_hWnd), WM_UPDATE_UI, 0, 0);
 }
 

@@ -109,6 +109,8 @@ protected:
     void ApplyScale();
     void ComputeExtent(const std::vector<int>& indices);
     void CenterOnScreenPoint(const POINT& screenPoint);
+    // One scale step in (+1) or out (-1), about the screen point when given.
+    void Zoom(int step, const POINT* screenPoint);
     void CenterFromScrollPosition();
     void HatchPolarRegion(HDC dc);
     // The box of map i, its west moved 2 pi west when it crosses 180 degrees.
