@@ -163,7 +163,10 @@ LRESULT Quendel::OnHelp(WORD, WORD, HWND, BOOL&)
         ::ReportError(m_hWnd, QuendelErrorLst::HelpError, "QuendelHelp.chm");
         return 0;
     }
-    HtmlHelpA(m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0);
+    // No window: the viewer could not open the file, which to the user is a
+    // help file that is not there.
+    if (!HtmlHelpA(m_hWnd, path.c_str(), HH_DISPLAY_TOPIC, 0))
+        ::ReportError(m_hWnd, QuendelErrorLst::HelpError, "QuendelHelp.chm");
     return 0;
 }
 

@@ -718,30 +718,97 @@ HWND WaitForWindow(HANDLE process, DWORD processId, Test test)
     return nullptr;
 }
 
+// Quendel.exe started from a path, its main window found, and closed again
+// as a user closes it.
+struct StartedProgram
+{
+    explicit StartedProgram(const std::wstring& program)
+    {
+        std::wstring commandLine = L"\"" + program + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        if (CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &process))
+            main = WaitForWindow(process.hProcess, process.dwProcessId,
+                                 [](const std::wstring& name) { return name == L"QUENDEL"; });
+    }
+    ~StartedProgram()
+    {
+        if (!process.hProcess)
+            return;
+        if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
+            TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        RegDeleteKeyA(HKEY_CURRENT_USER, PlacementKey);
+    }
+    // The first other window of the program after Help.
+    HWND Help()
+    {
+        PostMessageW(main, WM_COMMAND, ID_HELP, 0);
+        return WaitForWindow(process.hProcess, process.dwProcessId,
+                             [](const std::wstring& name) { return name != L"QUENDEL"; });
+    }
+    // Closes the main window; the program's exit code, or -1.
+    int Close()
+    {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(process.hProcess, &code))
+            return -1;
+        return static_cast<int>(code);
+    }
+
+    PROCESS_INFORMATION process = {};
+    HWND main = nullptr;
+};
+
 TEST(ProgramHelpTest, TheHelpWindowOpensFromTheFileBesideTheProgram)
 {
-    std::wstring program = QUENDEL_EXE;
-    std::wstring commandLine = L"\"" + program + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    HWND main = WaitForWindow(process.hProcess, process.dwProcessId,
-                              [](const std::wstring& name) { return name == L"QUENDEL"; });
-    ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_COMMAND, ID_HELP, 0);
-    HWND help = WaitForWindow(process.hProcess, process.dwProcessId,
-                              [](const std::wstring& name) { return name != L"QUENDEL"; });
+    StartedProgram program(QUENDEL_EXE);
+    ASSERT_NE(program.main, nullptr);
+    HWND help = program.Help();
     ASSERT_NE(help, nullptr);
     EXPECT_NE(ClassOf(help), L"#32770") << "a message box came instead";
     testsupport::SaveScreenshot(help, TestName, "help-window");
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    RegDeleteKeyA(HKEY_CURRENT_USER, PlacementKey);
+    EXPECT_EQ(program.Close(), 0);
+}
+
+// A help file that the viewer cannot open is reported as one that is
+// missing, and the program runs on.
+TEST(ProgramHelpTest, AHelpFileTheViewerCannotOpenIsReported)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"quendel-damaged-help\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring program = folder + L"Quendel.exe";
+    ASSERT_TRUE(CopyFileW(QUENDEL_EXE, program.c_str(), FALSE));
+    {
+        HANDLE file = CreateFileW((folder + L"QuendelHelp.chm").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const char damaged[] = "not a help file";
+        DWORD written = 0;
+        WriteFile(file, damaged, sizeof damaged, &written, nullptr);
+        CloseHandle(file);
+    }
+    {
+        StartedProgram started(program);
+        ASSERT_NE(started.main, nullptr);
+        HWND box = started.Help();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(ClassOf(box), L"#32770");
+        wchar_t caption[64] = {};
+        GetWindowTextW(box, caption, 64);
+        EXPECT_STREQ(caption, L"Help Error");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(started.Close(), 0);
+    }
+    DeleteFileW((folder + L"QuendelHelp.chm").c_str());
+    DeleteFileW(program.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace
