@@ -570,8 +570,9 @@ TEST_F(DocumentCommandsTest, FailedOpenLeavesTheOpenMissionAsItWas)
         dialogs.Push(DialogAnswers::OpenFile, {1, Path(c.file)});
         Command(ID_FILE_OPEN);
         EXPECT_EQ(L"Save Changes," + std::wstring(c.caption), boxes.Captions()) << c.file;
-        if (c.caption[0] != L'I')
+        if (c.caption[0] != L'I') {
             EXPECT_NE(std::wstring::npos, boxes.texts[1].find(Wide(Path(c.file)))) << c.file;
+        }
         EXPECT_EQ(1, window->m_MissionOpen) << c.file;
         EXPECT_EQ(1, window->m_MissionModified) << c.file;
         EXPECT_EQ("Mission.tsd", window->m_MissionName) << c.file;
