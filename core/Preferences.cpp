@@ -3,7 +3,6 @@
 #include "core/Registry.h"
 #include "core/ResourceString.h"
 #include "resources/resource.h"
-#include "transfer/link/ComPorts.h"
 
 #include <windows.h>
 
@@ -16,6 +15,8 @@ const DWORD MaxTextLength = 19;
 
 const wchar_t* const DefaultPortName = L"COM1";
 const wchar_t* const NoPortsName = L"NO COM PORTS FOUND";
+// The highest port number the link opens.
+const int HighestComPort = 256;
 const wchar_t* const GridTexts[3] = {L"MGRS-New", L"MGRS-Old", L"Lat/Lon Deg"};
 
 // Plain ints are set before any constructor runs; the name and the list are
@@ -89,9 +90,9 @@ void WriteText(HKEY key, const wchar_t* name, const std::wstring& text)
 
 } // namespace
 
-void LoadPreferences()
+void LoadPreferences(const std::vector<uint16_t>& presentPorts)
 {
-    LoadComPrefs();
+    LoadComPrefs(presentPorts);
     LoadUnitPrefs();
 }
 
@@ -101,7 +102,7 @@ void SavePreferences()
     SaveUnitPrefs();
 }
 
-void LoadComPrefs()
+void LoadComPrefs(const std::vector<uint16_t>& presentPorts)
 {
     HKEY key = OpenKeyCreatingDefaults(LoadResourceString(IDS_COMPREFS_REGISTRY_KEY), SaveComPrefs);
     if (!key)
@@ -111,7 +112,7 @@ void LoadComPrefs()
         PortName() = name;
     ReadRegistryNumber(key, L"Baud", &g_BaudRate);
     ReadRegistryNumber(key, L"Parity", &g_Parity);
-    ValidateComPort();
+    ValidateComPort(presentPorts);
     RegCloseKey(key);
 }
 
@@ -156,7 +157,15 @@ std::wstring GetComPortName()
 
 int GetComPortNumber()
 {
-    return ComPortNumber(PortName().c_str());
+    // The name must read back exactly as "COMn": no sign, space, leading
+    // zero or anything after the digits.
+    const std::wstring& name = PortName();
+    const long number = name.size() > 3 ? std::wcstol(name.c_str() + 3, nullptr, 10) : 0;
+    if (number < 1 || number > HighestComPort)
+        return 0;
+    wchar_t plain[16];
+    std::swprintf(plain, 16, L"COM%ld", number);
+    return name == plain ? static_cast<int>(number) : 0;
 }
 
 int GetComBaudRate()
@@ -247,9 +256,7 @@ std::wstring CorrectComPortName(const std::wstring& name, const std::vector<uint
     return NoPortsName;
 }
 
-void ValidateComPort()
+void ValidateComPort(const std::vector<uint16_t>& presentPorts)
 {
-    std::vector<uint16_t> present;
-    EnumerateComPorts(present);
-    PortName() = CorrectComPortName(PortName(), present);
+    PortName() = CorrectComPortName(PortName(), presentPorts);
 }

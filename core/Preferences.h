@@ -46,11 +46,13 @@ struct ComPrefs
 // registry is left alone.
 
 // LoadComPrefs then LoadUnitPrefs; a missing key is created with the
-// current values (the defaults at start).
-void LoadPreferences();
+// current values (the defaults at start). The caller lists the COM ports
+// present (numbers in ascending order), which the port name is checked
+// against.
+void LoadPreferences(const std::vector<uint16_t>& presentPorts);
 // SaveComPrefs then SaveUnitPrefs.
 void SavePreferences();
-void LoadComPrefs();
+void LoadComPrefs(const std::vector<uint16_t>& presentPorts);
 void LoadUnitPrefs();
 void SaveComPrefs();
 void SaveUnitPrefs();
@@ -79,8 +81,8 @@ void AddPreferenceListener(int kind, void* object, PreferenceCallback callback);
 void RemovePreferenceListener(int kind, void* object, PreferenceCallback callback);
 void NotifyPreferenceListeners(int kind);
 
-// Corrects the port name against the ports present (EnumerateComPorts).
-void ValidateComPort();
+// Corrects the port name against the ports present.
+void ValidateComPort(const std::vector<uint16_t>& presentPorts);
 // The corrected name for a stored name, given the present port numbers in
 // ascending order: "COMn" for the name's number when present, else the
 // lowest present port, else "NO COM PORTS FOUND".

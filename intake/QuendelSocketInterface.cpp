@@ -12,7 +12,7 @@
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/records/UIDImage.h"
 #include "mapset/records/UIDVector.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 
 namespace {
 

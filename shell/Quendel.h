@@ -19,7 +19,7 @@
 #include "framework/Framework.h"
 #include "mission/DBObservable.h"
 #include "resources/resource.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 
 #include <cstdint>
 #include <string>

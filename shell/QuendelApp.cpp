@@ -5,8 +5,8 @@
 #include "mission/MissionDatabase.h"
 #include "missionedit/pages/MissionDataTabPage.h"
 #include "shell/Quendel.h"
-#include "shell/QuendelStatusBar.h"
 #include "shell/QuendelToolBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/TabControl.h"
 
 #include <new>

@@ -6,7 +6,7 @@
 #include "mapset/document/TessarySet.h"
 #include "mapset/records/UIDImage.h"
 #include "missionedit/pages/MissionDataTabPage.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/TabControl.h"
 #include "shell/dialogs/DialogSeam.h"
 #include "shell/dialogs/FileDialogs.h"

@@ -10,7 +10,7 @@
 #include "mapset/records/UIDImage.h"
 #include "mapset/records/UIDVector.h"
 #include "mission/MissionDatabase.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/TabControl.h"
 #include "views/mapset/QuendelListView.h"
 

@@ -3,15 +3,17 @@
 
 #include "core/Preferences.h"
 #include "core/Registry.h"
-#include "shell/dialogs/AboutDlg.h"
 #include "framework/DialogSeam.h"
+#include "shell/dialogs/AboutDlg.h"
+#include "transfer/link/EnumerateComPorts.h"
 
 #include <htmlhelp.h>
 
 #include <cstring>
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,7 +76,9 @@ RECT Quendel::PlaceWindow(const RECT& desktop, const LONG* stored)
 
 int Quendel::LoadWindowPlacement()
 {
-    LoadPreferences();
+    std::vector<uint16_t> presentPorts;
+    EnumerateComPorts(presentPorts);
+    LoadPreferences(presentPorts);
     RECT desktop;
     ::GetWindowRect(GetDesktopWindow(), &desktop);
 

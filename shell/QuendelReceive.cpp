@@ -5,7 +5,7 @@
 #include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/pages/MissionDataTabPage.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "transfer/DataXferReceive.h"
 #include "views/mapset/QuendelListView.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/QuendelError.h"
 #include "mapset/document/TessarySet.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "transfer/ComPortSettings.h"
 #include "transfer/DataXferSend.h"
 #include "views/mapset/QuendelListView.h"

@@ -11,7 +11,7 @@
 #include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
 #include "resources/datatransfer_ids.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 #include "transfer/ComPortSettings.h"
 #include "transfer/DataXferSendThread.h"
 #include "transfer/link/ComPorts.h"

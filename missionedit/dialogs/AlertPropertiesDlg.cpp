@@ -6,8 +6,8 @@
 #include "mission/MissionDatabase.h"
 #include "missionedit/dialogs/AlertAreaPropertiesDlg.h"
 #include "missionedit/panels/AlertPanelBase.h"
-#include "shell/ShellMessages.h"
 #include "shell/controls/EditControl.h"
+#include "shell/controls/ShellMessages.h"
 
 #include <cstdio>
 #include <new>

@@ -4,9 +4,9 @@
 #include "mission/Alert.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/panels/AlertPanelBase.h"
-#include "shell/ShellMessages.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
+#include "shell/controls/ShellMessages.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include "mission/Route.h"
 #include "missionedit/VocabularyCombo.h"
 #include "missionedit/dialogs/PropertiesDialogText.h"
-#include "shell/ShellMessages.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/WaitCursor.h"
 
 #include <algorithm>

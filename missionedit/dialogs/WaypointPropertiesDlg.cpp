@@ -11,11 +11,11 @@
 #include "missionedit/VocabularyCombo.h"
 #include "missionedit/dialogs/PropertiesDialogText.h"
 #include "missionedit/pages/WaypointTabPage.h"
-#include "shell/ShellMessages.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
 #include "shell/controls/MagVarEditor.h"
 #include "shell/controls/PositionEditor.h"
+#include "shell/controls/ShellMessages.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "missionedit/pages/MissionGridPage.h"
 
 #include "framework/Module.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 
 #include <algorithm>
 #include <new>

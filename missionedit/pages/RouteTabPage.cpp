@@ -5,10 +5,10 @@
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
 #include "mission/Route.h"
-#include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
+#include "shell/controls/QuendelStatusBar.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/WaitCursor.h"
 
 #include <algorithm>

@@ -6,12 +6,12 @@
 #include "framework/CString.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
-#include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
 #include "shell/controls/MagVarEditor.h"
 #include "shell/controls/PositionEditor.h"
+#include "shell/controls/QuendelStatusBar.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/WaitCursor.h"
 
 #include <commctrl.h>

@@ -4,9 +4,9 @@
 #include "framework/Module.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/panels/AlertFieldSet.h"
-#include "shell/ShellMessages.h"
 #include "shell/controls/EditControl.h"
 #include "shell/controls/MissionComboboxControl.h"
+#include "shell/controls/ShellMessages.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -4,7 +4,7 @@
 #include "framework/Module.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 
 #include <algorithm>
 

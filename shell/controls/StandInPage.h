@@ -2,7 +2,7 @@
 // empty, and records what it is sent so that callers can be checked.
 #pragma once
 
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/TabPage.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/Framework.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/TabPage.h"
 
 #include <string>

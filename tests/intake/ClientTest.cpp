@@ -15,7 +15,7 @@
 #include "mapset/detail/DetailSettings.h"
 #include "mapset/records/UIDVector.h"
 #include "peers/mapservice/TypeLibrary.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 
 using namespace intaketest;
 

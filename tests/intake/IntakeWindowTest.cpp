@@ -20,7 +20,7 @@
 #include "resources/resource.h"
 #include "shell/Quendel.h"
 #include "shell/QuendelApp.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/TabControl.h"
 #include "tests/support/Screenshot.h"
 

@@ -26,7 +26,7 @@
 #include "resources/resource.h"
 #include "shell/Quendel.h"
 #include "shell/QuendelApp.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "tests/missionedit/MissionDataWindow.h"
 #include "tests/support/Screenshot.h"
 

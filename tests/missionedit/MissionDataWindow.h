@@ -17,7 +17,7 @@
 #include "missionedit/pages/WaypointTabPage.h"
 #include "shell/Quendel.h"
 #include "shell/QuendelApp.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 
 class MissionDataWindowTest : public ::testing::Test
 {

@@ -22,9 +22,9 @@
 #include "resources/resource.h"
 #include "shell/Quendel.h"
 #include "shell/QuendelApp.h"
-#include "shell/QuendelStatusBar.h"
 #include "shell/controls/ControlBeep.h"
 #include "shell/controls/DistanceEditor.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "tests/support/GridCells.h"
 #include "tests/support/Screenshot.h"
 

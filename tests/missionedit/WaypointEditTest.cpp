@@ -24,8 +24,8 @@
 #include "resources/resource.h"
 #include "shell/Quendel.h"
 #include "shell/QuendelApp.h"
-#include "shell/QuendelStatusBar.h"
 #include "shell/controls/ControlBeep.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "tests/missionedit/MissionDataWindow.h"
 #include "tests/support/Screenshot.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/ShellMessages.h"
 #include "shell/controls/QuendelTreeView.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/TabControl.h"
 #include "tests/mapset/document/MapSetTestSupport.h"
 #include "tests/mapset/records/RecordsTestSupport.h"

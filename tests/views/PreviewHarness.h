@@ -9,8 +9,8 @@
 
 #include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
-#include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/QuendelStatusBar.h"
+#include "shell/controls/ShellMessages.h"
 
 struct Harness
 {

@@ -19,7 +19,7 @@
 #include "mission/MissionDatabase.h"
 #include "mission/Route.h"
 #include "missionedit/MissionPreviewData.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/QuendelTreeView.h"
 #include "shell/controls/TabControl.h"
 #include "tests/mapset/records/RecordsTestSupport.h"

@@ -9,14 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "mapset/document/TessarySet.h"
 #include "core/Enumeration.h"
 #include "core/Position.h"
+#include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionPreviewData.h"
-#include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
 #include "resources/resource.h"
+#include "shell/controls/QuendelStatusBar.h"
+#include "shell/controls/ShellMessages.h"
 #include "tests/support/Screenshot.h"
 #include "tests/views/PreviewHarness.h"
 #include "tests/views/VectorRecordBuilder.h"

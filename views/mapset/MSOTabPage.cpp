@@ -1,7 +1,7 @@
 #include "views/mapset/MSOTabPage.h"
 
 #include "mapset/document/TessarySet.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/Splitter.h"
 #include "views/mapset/MapInformation.h"
 #include "views/mapset/QuendelListView.h"

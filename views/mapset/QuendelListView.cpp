@@ -5,7 +5,7 @@
 #include "mapset/document/RecordLayout.h"
 #include "mapset/document/TessarySet.h"
 #include "resources/resource.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 #include "views/mapset/ListControl.h"
 #include "views/mapset/RecordFields.h"
 

@@ -9,7 +9,7 @@
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionPreviewData.h"
 #include "resources/resource.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 
 namespace {
 

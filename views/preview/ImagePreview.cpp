@@ -4,7 +4,7 @@
 #include "mapset/records/DibImage.h"
 #include "missionedit/MissionPreviewData.h"
 #include "resources/resource.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "missionedit/MissionMenu.h"
 #include "missionedit/MissionPreviewData.h"
 #include "resources/resource.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/Splitter.h"
 #include "views/overlay/MissionDataList.h"
 #include "views/overlay/ToolBarMissionEditor.h"

@@ -5,8 +5,8 @@
 #include "core/ResourceString.h"
 #include "mapset/records/DibImage.h"
 #include "resources/resource.h"
-#include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/QuendelStatusBar.h"
+#include "shell/controls/ShellMessages.h"
 #include "views/preview/ReceiverPalette.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionPreviewData.h"
 #include "resources/resource.h"
-#include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/QuendelStatusBar.h"
+#include "shell/controls/ShellMessages.h"
 #include "views/preview/MissionPreviewSupport.h"
 
 namespace {

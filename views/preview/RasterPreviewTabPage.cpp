@@ -12,7 +12,7 @@
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionMenu.h"
 #include "missionedit/MissionPreviewData.h"
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/QuendelTreeView.h"
 #include "shell/controls/Splitter.h"
 #include "views/overlay/MissionDataList.h"

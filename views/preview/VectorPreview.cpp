@@ -9,8 +9,8 @@
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionPreviewData.h"
 #include "resources/resource.h"
-#include "shell/QuendelStatusBar.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/QuendelStatusBar.h"
+#include "shell/controls/ShellMessages.h"
 #include "views/preview/MissionPreviewSupport.h"
 #include "views/preview/ReceiverPalette.h"
 

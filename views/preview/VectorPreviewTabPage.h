@@ -10,7 +10,7 @@
 #include "core/QuendelError.h"
 #include "mission/DBObservable.h"
 #include "resources/resource.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 #include "shell/controls/TabPage.h"
 #include "views/preview/PreviewMenu.h"
 

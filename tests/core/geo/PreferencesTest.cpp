@@ -89,7 +89,7 @@ TEST(Preferences, FreshRegistryGetsTheDefaults)
     EXPECT_EQ(GetCoordGridPreference(), CoordGridPreference::MgrsNew);
 
     DeleteKeys();
-    LoadPreferences();
+    LoadPreferences(PresentPorts());
     ExpectStored(L"COM1", 9600, 0, L"MGRS-New");
 
     // In memory the port has been checked against the ports present.
@@ -105,7 +105,7 @@ TEST(Preferences, StoredValuesAreRead)
     WriteNumber(ComKey, L"Baud", 4800);
     WriteNumber(ComKey, L"Parity", 2);
     WriteText(UnitsKey, L"CoordGrid", L"MGRS-Old");
-    LoadPreferences();
+    LoadPreferences(PresentPorts());
     EXPECT_EQ(GetComPortName(), CorrectComPortName(L"COM007", PresentPorts()));
     EXPECT_EQ(GetComBaudRate(), 4800);
     EXPECT_EQ(GetComParity(), 2);
@@ -119,7 +119,7 @@ TEST(Preferences, StoredValuesAreRead)
     WriteText(UnitsKey, L"CoordGrid", L"mgrs-old");
     SetCoordGridPreference(CoordGridPreference::LatLon);
     SetComPrefs(ComPrefs{L"COM9", 4800, 2});
-    LoadPreferences();
+    LoadPreferences(PresentPorts());
     EXPECT_EQ(GetComPortName(), CorrectComPortName(L"COM9", PresentPorts()));
     EXPECT_EQ(GetComBaudRate(), 4800);
     EXPECT_EQ(GetComParity(), 2);
@@ -128,7 +128,7 @@ TEST(Preferences, StoredValuesAreRead)
     // A text stored without its terminating zero is read by its size.
     WriteValue(ComKey, L"Port", REG_SZ, L"COM3", 4 * sizeof(wchar_t));
     WriteText(UnitsKey, L"CoordGrid", L"Lat/Lon Deg");
-    LoadPreferences();
+    LoadPreferences(PresentPorts());
     EXPECT_EQ(GetComPortName(), CorrectComPortName(L"COM3", PresentPorts()));
 
     // Saving writes the values held now.

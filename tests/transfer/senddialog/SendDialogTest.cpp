@@ -11,7 +11,7 @@
 
 #include "core/Preferences.h"
 #include "resources/datatransfer_ids.h"
-#include "shell/ShellMessages.h"
+#include "shell/controls/ShellMessages.h"
 #include "tests/support/Screenshot.h"
 #include "tests/transfer/send/SendTestSupport.h"
 #include "tests/transfer/worker/XferTestSupport.h"

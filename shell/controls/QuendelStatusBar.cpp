@@ -1,4 +1,4 @@
-#include "shell/QuendelStatusBar.h"
+#include "shell/controls/QuendelStatusBar.h"
 
 #include "core/CoordinateConversions.h"
 #include "core/Preferences.h"
