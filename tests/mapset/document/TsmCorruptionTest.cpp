@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "mapset/document/TSMFile.h"
 #include "mapset/records/ObjectRecords.h"
 #include "mapset/records/UIDVector.h"
+#include "tests/support/GuardedPages.h"
 
 namespace {
 
@@ -205,30 +205,18 @@ uint32_t GetU32(const uint16_t* words, uint32_t offset)
 class GuardedBytes
 {
 public:
-    GuardedBytes(const void* bytes, std::size_t count)
+    GuardedBytes(const void* bytes, std::size_t count) : m_Pages(count), m_Data(m_Pages.End() - count)
     {
-        SYSTEM_INFO system;
-        GetSystemInfo(&system);
-        const std::size_t page = system.dwPageSize;
-        const std::size_t pages = (count + page - 1) / page * page;
-        m_Base = static_cast<uint8_t*>(VirtualAlloc(nullptr, pages + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        DWORD old;
-        if (!m_Base || !VirtualProtect(m_Base + pages, page, PAGE_NOACCESS, &old))
-            throw std::bad_alloc();
-        m_Data = m_Base + pages - count;
         std::memcpy(m_Data, bytes, count);
     }
     explicit GuardedBytes(const std::vector<uint16_t>& words) : GuardedBytes(words.data(), words.size() * 2) {}
-    ~GuardedBytes() { VirtualFree(m_Base, 0, MEM_RELEASE); }
-    GuardedBytes(const GuardedBytes&) = delete;
-    GuardedBytes& operator=(const GuardedBytes&) = delete;
 
     const uint8_t* Bytes() const { return m_Data; }
     const uint16_t* Words() const { return reinterpret_cast<const uint16_t*>(m_Data); }
 
 private:
-    uint8_t* m_Base = nullptr;
-    uint8_t* m_Data = nullptr;
+    GuardedPages m_Pages;
+    uint8_t* m_Data;
 };
 
 // The record with the first feature of the kind moved behind the other

@@ -18,33 +18,25 @@
 #include "core/ReceiverReal.h"
 #include "mission/MissionDatabase.h"
 #include "seriallink/Porvex.h"
+#include "tests/support/GuardedPages.h"
+#include "tests/transfer/worker/InProcessLink.h"
 #include "tests/transfer/worker/XferTestSupport.h"
 #include "transfer/DataXferReceive.h"
 
 namespace {
 
-// Two pages, the second no-access: a frame is placed so that its last word
-// is the last word before that page.
+// A frame is placed so that its last word is the last word before a
+// no-access page.
 class GuardedFrame {
 public:
-    GuardedFrame()
-    {
-        m_Base = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * kPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        DWORD old;
-        VirtualProtect(m_Base + kPage, kPage, PAGE_NOACCESS, &old);
-    }
-    ~GuardedFrame() { VirtualFree(m_Base, 0, MEM_RELEASE); }
-    GuardedFrame(const GuardedFrame&) = delete;
-    GuardedFrame& operator=(const GuardedFrame&) = delete;
-
     // The slot of a received frame; held words may be fewer than the frame's
     // own word count says (a frame cut short).
     const LinkSlot* Place(const std::vector<uint16_t>& frame, unsigned heldWords)
     {
         const size_t frameBytes = heldWords * 2u;
         const size_t bytes = offsetof(LinkSlot, Frame) + std::max<size_t>(frameBytes, sizeof(LinkSlot::Frame));
-        uint8_t* at = m_Base + kPage - bytes;
-        std::memset(m_Base, 0, kPage);
+        uint8_t* at = m_Pages.End() - bytes;
+        std::memset(m_Pages.Begin(), 0, m_Pages.Size());
         LinkSlot* slot = reinterpret_cast<LinkSlot*>(at);
         slot->Flags = SLOT_READY | SLOT_FROM_CHILD;
         slot->Kind = DATA;
@@ -54,8 +46,7 @@ public:
     }
 
 private:
-    static const size_t kPage = 4096;
-    uint8_t* m_Base;
+    GuardedPages m_Pages{4096};
 };
 
 // A receive object with a link whose child side this test plays.
@@ -63,20 +54,8 @@ class ReceiveInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int counter = 0;
         receive.reset(new DataXferReceive(GetModuleHandleW(nullptr), nullptr));
-        LinkConfig config = StandardLinkConfig();
-        std::snprintf(config.NameSuffix, sizeof(config.NameSuffix), "r%lux%d",
-                      static_cast<unsigned long>(GetCurrentProcessId()), counter++);
-        char name[64];
-        std::snprintf(name, sizeof(name), "ReceiveInput_%s", config.NameSuffix);
-        PortBlock port = {};
-        ProtocolBlock protocol = {};
-        ASSERT_EQ(CreateInterface(receive->Link, name, &config, &port, &protocol), 1);
-        std::memset(&child, 0, sizeof(child));
-        ASSERT_EQ(OpenInterface(child, name), 1);
-        receive->TakeWaitHandles();
-        ASSERT_EQ(receive->WaitCount, 6);
+        ASSERT_TRUE(OpenInProcessLink(*receive, ProtocolBlock{}, child));
         receive->ResetCounters();
     }
     // A new receive object and link for the next case of a table.
@@ -87,8 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        CloseInterface(child);
-        CloseInterface(receive->Link);
+        CloseInProcessLink(*receive, child);
         MSG msg;  // the worker's posts without a dialog
         while (PeekMessageW(&msg, nullptr, WM_APP, WM_APP + 20, PM_REMOVE)) {
         }

@@ -23,6 +23,7 @@
 #include "mission/MissionDatabase.h"
 #include "peers/receiver/ReceiverControl.h"
 #include "tests/mapset/document/MapSetTestSupport.h"
+#include "tests/support/GuardedPages.h"
 #include "tests/support/Screenshot.h"
 #include "tests/transfer/receive/ReceiveDialogDriver.h"
 #include "tests/transfer/send/SendTestSupport.h"
@@ -71,33 +72,26 @@ HWND WaitForDialog(DWORD thread, DWORD ms)
 // it and sentinel bytes in front: a write past the object faults or shows.
 class GuardedReceive {
 public:
-    GuardedReceive()
+    GuardedReceive() : m_Pages(sizeof(DataXferReceive) + kFront)
     {
-        const size_t page = 4096;
-        m_Pages = (sizeof(DataXferReceive) + kFront + page - 1) / page * page;
-        m_Base = static_cast<uint8_t*>(VirtualAlloc(nullptr, m_Pages + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        DWORD old;
-        VirtualProtect(m_Base + m_Pages, page, PAGE_NOACCESS, &old);
-        const uintptr_t end = reinterpret_cast<uintptr_t>(m_Base + m_Pages);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(m_Pages.End());
         m_Object = reinterpret_cast<uint8_t*>((end - sizeof(DataXferReceive)) & ~static_cast<uintptr_t>(15));
-        std::memset(m_Base, kSentinel, m_Pages);
+        std::memset(m_Pages.Begin(), kSentinel, m_Pages.Size());
         m_Receive = new (m_Object) DataXferReceive(GetModuleHandleW(nullptr), nullptr);
     }
-    ~GuardedReceive()
-    {
-        m_Receive->~DataXferReceive();
-        VirtualFree(m_Base, 0, MEM_RELEASE);
-    }
+    ~GuardedReceive() { m_Receive->~DataXferReceive(); }
+    GuardedReceive(const GuardedReceive&) = delete;
+    GuardedReceive& operator=(const GuardedReceive&) = delete;
     DataXferReceive& operator*() { return *m_Receive; }
     DataXferReceive* operator->() { return m_Receive; }
     // The bytes around the object and the unused places of its record
     // tables (zero since construction) are as they were.
     bool Intact() const
     {
-        for (const uint8_t* b = m_Base; b < m_Object; ++b)
+        for (const uint8_t* b = m_Pages.Begin(); b < m_Object; ++b)
             if (*b != kSentinel)
                 return false;
-        for (const uint8_t* b = m_Object + sizeof(DataXferReceive); b < m_Base + m_Pages; ++b)
+        for (const uint8_t* b = m_Object + sizeof(DataXferReceive); b < m_Pages.End(); ++b)
             if (*b != kSentinel)
                 return false;
         const DataXferReceive& r = *m_Receive;
@@ -118,8 +112,7 @@ private:
     }
     static const size_t kFront = 64;
     static const uint8_t kSentinel = 0xA5;
-    size_t m_Pages;
-    uint8_t* m_Base;
+    GuardedPages m_Pages;
     uint8_t* m_Object;
     DataXferReceive* m_Receive;
 };

@@ -397,6 +397,9 @@ TEST_F(PortSettings, ListsOkCancelReset)
     EXPECT_EQ(Selected(IDC_COM_PORT), ports[1]);
     EXPECT_EQ(Selected(IDC_COM_BAUD), "9600") << "57600 has no entry";
     EXPECT_EQ(Selected(IDC_COM_PARITY), "Even");
+    // Made hidden here (the Send dialog shows it modally): shown for its
+    // picture, which is otherwise left blank.
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     testsupport::SaveScreenshot(hwnd, "com_port_settings", "open");
 
     // Cancel after changing all three stores nothing.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "InProcessLink.h"
 #include "XferTestSupport.h"
 #include "core/MessageBoxSeam.h"
 #include "seriallink/Porvex.h"
@@ -174,32 +175,17 @@ TEST(DataXferCipher, EncryptAndDecryptInPlace)
     EXPECT_FALSE(xfer.Encrypt(map.data(), 8, 2));
 }
 
-// A link opened by both sides in this process: the worker's side as
-// DataXfer has it, the child side as Porvex has it, so that a test can put
-// received and logged records into the rings.
+// A worker with its link opened by both sides in this process.
 class InProcessLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int counter = 0;
         xfer.reset(new DataXfer(nullptr, nullptr, "COM3", 9600, 0));
-        LinkConfig config = StandardLinkConfig();
-        std::snprintf(config.NameSuffix, sizeof(config.NameSuffix), "x%lux%d",
-                      static_cast<unsigned long>(GetCurrentProcessId()), counter++);
-        char name[64];
-        std::snprintf(name, sizeof(name), "XferTest_%s", config.NameSuffix);
-        PortBlock port = {};
-        ProtocolBlock protocol = NegotiationProtocol(9600);
-        ASSERT_EQ(CreateInterface(xfer->Link, name, &config, &port, &protocol), 1);
-        std::memset(&child, 0, sizeof(child));
-        ASSERT_EQ(OpenInterface(child, name), 1);
-        xfer->TakeWaitHandles();
-        ASSERT_EQ(xfer->WaitCount, 6);
+        ASSERT_TRUE(OpenInProcessLink(*xfer, NegotiationProtocol(9600), child));
     }
     void TearDown() override
     {
-        CloseInterface(child);
-        CloseInterface(xfer->Link);
+        CloseInProcessLink(*xfer, child);
     }
 
     // A received frame (header-only when data is empty) at the given time.
