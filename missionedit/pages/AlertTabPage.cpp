@@ -303,8 +303,7 @@ void AlertTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
     case DBEventLoadBegin:
     case DBEventClearBegin:
     case DBEventMergeBegin:
-        m_RedrawAllowed = 0;
-        m_Grid.SetRedraw(VARIANT_FALSE);
+        HoldPainting();
         break;
     case DBEventClearEnd:
         ClearClipboard();
@@ -313,16 +312,10 @@ void AlertTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
     case DBEventLoadEnd:
     case DBEventMergeEnd:
         m_Grid.ClearSelection();
-        m_RedrawAllowed = 1;
-        m_Grid.SetRedraw(VARIANT_TRUE);
-        UpdateStatusText();
+        ResumePainting();
         if (event != DBEventLoadEnd) {
             m_CurrentAlert = 1;
-            m_Grid.EnableNotifications(false);
-            m_Grid.SetCurrentRow(1);
-            m_Grid.SetCurrentColumn(1);
-            m_Grid.ScrollToCell(1, 1);
-            m_Grid.EnableNotifications(true);
+            ReturnToFirstCell(1);
             UpdateCurrentMarker();
         }
         break;

@@ -271,8 +271,7 @@ void RouteTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
     case DBEventClearBegin:
     case DBEventMergeBegin:
         m_LiveUpdates = 0;
-        m_RedrawAllowed = 0;
-        m_Grid.SetRedraw(VARIANT_FALSE);
+        HoldPainting();
         break;
     case DBEventClearEnd:
         ClearClipboard();
@@ -282,16 +281,10 @@ void RouteTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
         m_Grid.ClearSelection();
         if (event != DBEventLoadEnd) {
             m_CurrentRoute = 1;
-            m_Grid.EnableNotifications(false);
-            m_Grid.SetCurrentRow(1);
-            m_Grid.SetCurrentColumn(1);
-            m_Grid.ScrollToCell(1, 1);
-            m_Grid.EnableNotifications(true);
+            ReturnToFirstCell(1);
         }
         RefreshAllColumns();
-        m_RedrawAllowed = 1;
-        m_Grid.SetRedraw(VARIANT_TRUE);
-        UpdateStatusText();
+        ResumePainting();
         m_LiveUpdates = 1;
         break;
     case DBEventAllWaypointsChanged:

@@ -9,7 +9,6 @@
 #include "missionedit/MissionMenu.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
-#include "shell/controls/WaitCursor.h"
 
 #include <windowsx.h>
 
@@ -20,11 +19,6 @@ namespace {
 constexpr int FirstLegRow = RouteGridFixedRows;
 constexpr int LastRoute = static_cast<int>(RouteDatabase::MaxRoutes);
 constexpr int MaxLegs = static_cast<int>(Route::MaxLegs);
-
-HWND TopLevel(HWND window)
-{
-    return ::GetAncestor(window, GA_ROOT);
-}
 
 int RowEditor(int row)
 {
@@ -93,38 +87,16 @@ void RouteTabPage::ShowContextMenu(int x, int y)
     const int row = m_Grid.GetMouseRow(), column = m_Grid.GetMouseColumn();
     if (column < 1 || (row >= 1 && row <= 4) || (row > 5 && m_Grid.IsCellReadOnly(row, column)))
         return;
-    int command = 0;
-    {
-        MissionMenu menu(MissionMenuContext::RouteLegs);
-        EnableEditCommands(&menu);
-        command = menu.Track(TopLevel(m_hWnd), TRUE, x, y);
-    }
-    ExecuteEditCommand(static_cast<UINT>(command));
-}
-
-LRESULT RouteTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    if (LOWORD(lParam) != 1 || !IsWindow() || !IsWindowVisible()) {
-        handled = FALSE;
-        return 0;
-    }
-    MissionMenu menu;
-    menu.Attach(reinterpret_cast<HMENU>(wParam));
-    EnableEditCommands(&menu);
-    menu.Detach();
-    return 0;
+    TrackContextMenu(MissionMenuContext::RouteLegs, x, y);
 }
 
 void RouteTabPage::EnableEditCommands(MissionMenu* menu)
 {
     const std::vector<int> routes = GetSelectedRoutes();
     const std::vector<int> legs = GetSelectedLegs();
-    const BOOL any = !routes.empty() || !legs.empty();
-    for (UINT command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_MISSION_INSERT_LEG})
-        menu->EnableItem(command, any);
-    menu->EnableItem(ID_EDIT_PASTE, CanPaste());
-    menu->EnableItem(ID_EDIT_SELECT_ALL, TRUE);
-    menu->EnableItem(ID_EDIT_DESELECT_ALL, TRUE);
+    const bool any = !routes.empty() || !legs.empty();
+    EnableClipboardCommands(menu, any, CanPaste());
+    menu->EnableItem(ID_MISSION_INSERT_LEG, any);
     if (!routes.empty())
         menu->EnableItem(ID_EDIT_DELETE, TRUE);
 
@@ -175,44 +147,12 @@ std::vector<int> RouteTabPage::GetSelectedLegs()
 
 // ---- Commands
 
-LRESULT RouteTabPage::OnEditCommand(WORD, WORD id, HWND, BOOL&)
+void RouteTabPage::ExecutePageCommand(UINT command)
 {
-    ExecuteEditCommand(id);
-    return 0;
-}
-
-void RouteTabPage::ExecuteEditCommand(UINT command)
-{
-    if (!IsWindow() || !IsWindowVisible())
-        return;
-    switch (command) {
-    case ID_EDIT_CUT:
-        Cut();
-        break;
-    case ID_EDIT_COPY:
-        Copy();
-        break;
-    case ID_EDIT_PASTE:
-        Paste();
-        break;
-    case ID_MISSION_INSERT_LEG:
+    if (command == ID_MISSION_INSERT_LEG)
         InsertLeg();
-        break;
-    case ID_MISSION_REVERSE_ROUTE:
+    else if (command == ID_MISSION_REVERSE_ROUTE)
         ReverseRoute();
-        break;
-    case ID_EDIT_DELETE:
-        Delete();
-        break;
-    case ID_EDIT_SELECT_ALL:
-        SelectAll();
-        break;
-    case ID_EDIT_DESELECT_ALL:
-        DeselectAll();
-        break;
-    default:
-        break;
-    }
 }
 
 bool RouteTabPage::CanPaste()
@@ -241,20 +181,8 @@ void RouteTabPage::Copy()
         CopyLegs();
 }
 
-void RouteTabPage::Cut()
+void RouteTabPage::DeleteSelected()
 {
-    if (!GetSelectedRoutes().empty()) {
-        CopyRoutes();
-        DeleteRoutes();
-    } else if (!GetSelectedLegs().empty()) {
-        CopyLegs();
-        RemoveLegs();
-    }
-}
-
-void RouteTabPage::Delete()
-{
-    WaitCursor wait;
     if (!GetSelectedRoutes().empty())
         DeleteRoutes();
     else if (!GetSelectedLegs().empty())
@@ -267,18 +195,6 @@ void RouteTabPage::Paste()
         PasteRoutes();
     else if (!m_LegClipboard.empty())
         PasteLegs();
-}
-
-void RouteTabPage::SelectAll()
-{
-    WaitCursor wait;
-    m_Grid.SelectAll();
-}
-
-void RouteTabPage::DeselectAll()
-{
-    WaitCursor wait;
-    m_Grid.DeselectAll();
 }
 
 void RouteTabPage::ReverseRoute()

@@ -648,8 +648,7 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
     case DBEventLoadBegin:
     case DBEventClearBegin:
     case DBEventMergeBegin:
-        m_RedrawAllowed = 0;
-        m_Grid.SetRedraw(VARIANT_FALSE);
+        HoldPainting();
         break;
     case DBEventClearEnd:
         m_MovingWaypoints.clear();
@@ -661,16 +660,10 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
         if (event != DBEventMergeEnd)
             std::fill(m_UsedConfirmed.begin(), m_UsedConfirmed.end(), 0);
         m_Grid.ClearSelection();
-        m_RedrawAllowed = 1;
-        m_Grid.SetRedraw(VARIANT_TRUE);
-        UpdateStatusText();
+        ResumePainting();
         if (event != DBEventLoadEnd) {
             m_EditNumber = 1;
-            m_Grid.EnableNotifications(false);
-            m_Grid.SetCurrentRow(2);
-            m_Grid.SetCurrentColumn(1);
-            m_Grid.ScrollToCell(1, 1);
-            m_Grid.EnableNotifications(true);
+            ReturnToFirstCell(2);
         }
         break;
     case DBEventAllWaypointsChanged:
