@@ -135,7 +135,6 @@ protected:
 
     MissionDatabase* m_MissionData = nullptr;
     AlertSpecificControl m_Panel;
-    EditControl* m_NameEditor = nullptr;
     int m_CurrentAlert = 0;
     int m_MarkedRow = 0;
     int m_GridWidth = 0;

@@ -2,6 +2,9 @@
 
 #include "framework/Module.h"
 #include "missionedit/MissionMenu.h"
+#include "missionedit/panels/AlertPanelBase.h"
+#include "shell/controls/DistanceEditor.h"
+#include "shell/controls/EditControl.h"
 #include "shell/controls/ShellMessages.h"
 #include "shell/controls/WaitCursor.h"
 
@@ -87,6 +90,21 @@ void MissionGridPage::ThawGrid(VARIANT_BOOL previous)
 {
     if (m_RedrawAllowed)
         m_Grid.SetRedraw(previous);
+}
+
+void MissionGridPage::ReleaseNameEditor()
+{
+    ReleaseEditControl(m_NameEditor);
+}
+
+void MissionGridPage::ReleaseDistanceEditor(DistanceEditor*& editor)
+{
+    if (!editor)
+        return;
+    if (editor->IsWindow())
+        editor->DestroyWindow();
+    delete editor;
+    editor = nullptr;
 }
 
 void MissionGridPage::HoldPainting()

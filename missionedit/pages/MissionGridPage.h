@@ -12,6 +12,8 @@
 
 #include <initializer_list>
 
+class DistanceEditor;
+class EditControl;
 class MissionDatabase;
 class MissionMenu;
 class QuendelStatusBar;
@@ -85,6 +87,11 @@ protected:
     // The context menu of the kind at the screen point, then its chosen command.
     void TrackContextMenu(UINT context, int x, int y);
 
+    // Takes the name editor's filter off the cell edit and deletes it.
+    void ReleaseNameEditor();
+    // Destroys the editor's window, when it still exists, and deletes it.
+    static void ReleaseDistanceEditor(DistanceEditor*& editor);
+
     // Painting off while the mission is loaded, cleared or merged.
     void HoldPainting();
     // Painting on again, then the status texts.
@@ -109,9 +116,37 @@ protected:
     VARIANT_BOOL FreezeGrid();
     void ThawGrid(VARIANT_BOOL previous);
 
+    // The grid frozen and its current cell kept while the object lives: at
+    // the end the cell goes back, then painting as it was.
+    class FrozenCell
+    {
+    public:
+        explicit FrozenCell(MissionGridPage& page)
+            : m_Page(page), m_Painting(page.FreezeGrid()), m_Row(page.m_Grid.GetCurrentRow()),
+              m_Column(page.m_Grid.GetCurrentColumn())
+        {
+        }
+        ~FrozenCell()
+        {
+            m_Page.m_Grid.SetCurrentRow(m_Row);
+            m_Page.m_Grid.SetCurrentColumn(m_Column);
+            m_Page.ThawGrid(m_Painting);
+        }
+        FrozenCell(const FrozenCell&) = delete;
+        FrozenCell& operator=(const FrozenCell&) = delete;
+
+    private:
+        MissionGridPage& m_Page;
+        VARIANT_BOOL m_Painting;
+        int m_Row;
+        int m_Column;
+    };
+
     int m_RedrawAllowed = 1;
     int m_LiveUpdates = 0;
     GridControl m_Grid;
     HWND m_CellEdit = nullptr;
     HWND m_CellCombo = nullptr;
+    // The filter on the cell edit while it edits a name.
+    EditControl* m_NameEditor = nullptr;
 };

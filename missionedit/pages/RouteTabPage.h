@@ -115,7 +115,6 @@ protected:
     void PasteRoutes();
     void PasteLegs();
 
-    EditControl* m_NameEditor = nullptr;
     DistanceEditor* m_RadiusEditor = nullptr;
     int m_CurrentRoute = 0;
     std::vector<std::pair<int, Route*>> m_RouteClipboard;

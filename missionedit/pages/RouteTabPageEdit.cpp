@@ -392,11 +392,7 @@ HWND RouteTabPage::BeginRadiusEdit()
 {
     Route* route = GetRoute(m_CurrentRoute);
     const Distance radius = route ? route->GetAlertRadius() : Distance();
-    if (m_RadiusEditor) {
-        if (m_RadiusEditor->IsWindow())
-            m_RadiusEditor->DestroyWindow();
-        delete m_RadiusEditor;
-    }
+    ReleaseDistanceEditor(m_RadiusEditor);
     const double minimum = radius.GetMinimum();
     m_RadiusEditor = new DistanceEditor(m_Grid.m_hWnd, minimum, 9999.9, minimum, L"%06.1f");
     m_RadiusEditor->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_Grid.GetFont()), FALSE);
@@ -416,11 +412,7 @@ HWND RouteTabPage::BeginNameEdit(int row)
     } else {
         RouteDatabase::MakeDefaultName(static_cast<unsigned>(m_CurrentRoute), name);
     }
-    if (m_NameEditor) {
-        if (m_NameEditor->IsWindow())
-            m_NameEditor->UnsubclassWindow(TRUE);
-        delete m_NameEditor;
-    }
+    ReleaseNameEditor();
     m_NameEditor = new EditControl(m_CellEdit, EditKindName, "WWWWWWWWWW", 0, 0);
     ::SetWindowTextA(m_CellEdit, name.c_str());
     return m_CellEdit;
@@ -485,12 +477,8 @@ LRESULT RouteTabPage::OnGridEndEdit(UINT, WPARAM, LPARAM lParam, BOOL&)
     if (info->m_Row == 1 && kind == RouteCellEditText && ::GetWindowTextLengthW(m_CellEdit) == 0)
         return -1;
     const bool ok = route && ApplyEdit(*route, *info, kind);
-    if (kind == RouteCellEditDistance && m_RadiusEditor) {
-        if (m_RadiusEditor->IsWindow())
-            m_RadiusEditor->DestroyWindow();
-        delete m_RadiusEditor;
-        m_RadiusEditor = nullptr;
-    }
+    if (kind == RouteCellEditDistance)
+        ReleaseDistanceEditor(m_RadiusEditor);
     if (!ok)
         m_Grid.SetCurrentCellText(info->m_Text);
     return 0;

@@ -6,8 +6,6 @@
 #include "framework/CString.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
-#include "shell/controls/DistanceEditor.h"
-#include "shell/controls/EditControl.h"
 #include "shell/controls/MagVarEditor.h"
 #include "shell/controls/PositionEditor.h"
 #include "shell/controls/QuendelStatusBar.h"
@@ -167,18 +165,8 @@ WaypointTabPage::~WaypointTabPage()
         m_LiveUpdates = 0;
         m_MissionData->RemoveObserver(this);
     }
-    if (m_NameEditor) {
-        if (m_NameEditor->IsWindow())
-            m_NameEditor->UnsubclassWindow(TRUE);
-        delete m_NameEditor;
-        m_NameEditor = nullptr;
-    }
-    if (m_DistanceEditor) {
-        if (m_DistanceEditor->IsWindow())
-            m_DistanceEditor->DestroyWindow();
-        delete m_DistanceEditor;
-        m_DistanceEditor = nullptr;
-    }
+    ReleaseNameEditor();
+    ReleaseDistanceEditor(m_DistanceEditor);
     DeleteRetiredEditors();
     delete m_PositionEditor;
     m_PositionEditor = nullptr;
@@ -534,8 +522,7 @@ void WaypointTabPage::RefreshAllRows()
     if (!m_Grid.GetGrid() || !m_MissionData)
         return;
     WaitCursor wait;
-    VARIANT_BOOL painting = FreezeGrid();
-    const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
+    FrozenCell frozen(*this);
     m_Grid.SetCurrentRow(0);
     m_Grid.SetCurrentColumn(0);
     if (m_MissionData->Validate().IsValid()) {
@@ -548,9 +535,6 @@ void WaypointTabPage::RefreshAllRows()
         }
         UpdateStatusText();
     }
-    m_Grid.SetCurrentRow(row);
-    m_Grid.SetCurrentColumn(column);
-    ThawGrid(painting);
 }
 
 // ---- Colours and status
@@ -673,15 +657,11 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
     case DBEventWaypointChanged: {
         if (!m_LiveUpdates || !m_MissionData)
             break;
-        VARIANT_BOOL painting = FreezeGrid();
-        const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
+        FrozenCell frozen(*this);
         if (m_MissionData->WaypointExists(number))
             RefreshRow(static_cast<int>(number));
         else
             ClearRow(static_cast<int>(number));
-        m_Grid.SetCurrentRow(row);
-        m_Grid.SetCurrentColumn(column);
-        ThawGrid(painting);
         break;
     }
     default:

@@ -182,7 +182,6 @@ protected:
 
     MissionDatabase* m_MissionData = nullptr;
     std::vector<int> m_UsedConfirmed;
-    EditControl* m_NameEditor = nullptr;
     PositionEditor* m_PositionEditor = nullptr;
     DistanceEditor* m_DistanceEditor = nullptr;
     MagVarEditor* m_MagvarEditor = nullptr;
