@@ -32,7 +32,7 @@ AlertTabPage::~AlertTabPage()
         m_LiveUpdates = 0;
         m_MissionData->RemoveObserver(this);
     }
-    ReleaseEditControl(m_NameEditor);
+    ReleaseNameEditor();
     // The windows go first: the panels write no more once the page is gone.
     if (IsWindow())
         DestroyWindow();
@@ -193,20 +193,18 @@ void AlertTabPage::RefreshAllRows()
     if (!m_Grid.GetGrid())
         return;
     WaitCursor wait;
-    VARIANT_BOOL painting = FreezeGrid();
-    const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
-    m_Grid.SetCurrentRow(0);
-    m_Grid.SetCurrentColumn(0);
-    for (int n = 1; n <= MaxAlerts; ++n) {
-        if (GetAlert(n))
-            RefreshRow(n);
-        else
-            ClearRow(n);
+    {
+        FrozenCell frozen(*this);
+        m_Grid.SetCurrentRow(0);
+        m_Grid.SetCurrentColumn(0);
+        for (int n = 1; n <= MaxAlerts; ++n) {
+            if (GetAlert(n))
+                RefreshRow(n);
+            else
+                ClearRow(n);
+        }
+        UpdateAreaHighlight();
     }
-    UpdateAreaHighlight();
-    m_Grid.SetCurrentRow(row);
-    m_Grid.SetCurrentColumn(column);
-    ThawGrid(painting);
     if (m_Panel.IsWindow())
         m_Panel.SetAlert(static_cast<unsigned>(m_CurrentAlert));
 }
@@ -303,8 +301,7 @@ void AlertTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
     case DBEventLoadBegin:
     case DBEventClearBegin:
     case DBEventMergeBegin:
-        m_RedrawAllowed = 0;
-        m_Grid.SetRedraw(VARIANT_FALSE);
+        HoldPainting();
         break;
     case DBEventClearEnd:
         ClearClipboard();
@@ -313,16 +310,10 @@ void AlertTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
     case DBEventLoadEnd:
     case DBEventMergeEnd:
         m_Grid.ClearSelection();
-        m_RedrawAllowed = 1;
-        m_Grid.SetRedraw(VARIANT_TRUE);
-        UpdateStatusText();
+        ResumePainting();
         if (event != DBEventLoadEnd) {
             m_CurrentAlert = 1;
-            m_Grid.EnableNotifications(false);
-            m_Grid.SetCurrentRow(1);
-            m_Grid.SetCurrentColumn(1);
-            m_Grid.ScrollToCell(1, 1);
-            m_Grid.EnableNotifications(true);
+            ReturnToFirstCell(1);
             UpdateCurrentMarker();
         }
         break;
@@ -330,15 +321,13 @@ void AlertTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
         if (!m_LiveUpdates)
             break;
         HWND focus = ::GetFocus();
-        VARIANT_BOOL painting = FreezeGrid();
-        const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
-        RefreshRow(static_cast<int>(number));
-        // An alert deleted elsewhere leaves no stale panel behind.
-        if (static_cast<int>(number) == m_CurrentAlert && !GetAlert(m_CurrentAlert))
-            m_Panel.SetAlert(number);
-        m_Grid.SetCurrentRow(row);
-        m_Grid.SetCurrentColumn(column);
-        ThawGrid(painting);
+        {
+            FrozenCell frozen(*this);
+            RefreshRow(static_cast<int>(number));
+            // An alert deleted elsewhere leaves no stale panel behind.
+            if (static_cast<int>(number) == m_CurrentAlert && !GetAlert(m_CurrentAlert))
+                m_Panel.SetAlert(number);
+        }
         if (focus && ::GetFocus() != focus && ::IsWindow(focus))
             ::SetFocus(focus);
         break;

@@ -48,15 +48,8 @@ class AlertTabPage : public MissionGridPage
 {
 public:
     BEGIN_MSG_MAP(AlertTabPage)
-        COMMAND_ID_HANDLER(ID_EDIT_DELETE, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_SELECT_ALL, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_DESELECT_ALL, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_CUT, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_COPY, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_PASTE, OnEditCommand)
         MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
         MESSAGE_HANDLER(WM_CONTEXTMENU, OnContextMenu)
-        MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
         MESSAGE_HANDLER(WM_GRID_ROWSSELECTED, OnGridRowsSelected)
         MESSAGE_HANDLER(WM_GRID_CLICK, OnGridClick)
         MESSAGE_HANDLER(WM_GRID_KEY, OnGridKey)
@@ -88,19 +81,16 @@ public:
     // ">05" in bold on the current alert's row.
     void UpdateCurrentMarker();
 
-    // Commands of the Edit menu and of the context menu.
-    void ExecuteEditCommand(UINT command);
-    void EnableEditCommands(MissionMenu* menu);
+    // The Edit commands act on whole alerts; the current alert follows.
+    void EnableEditCommands(MissionMenu* menu) override;
     void ShowContextMenu(int x, int y);
     // Existing alerts whose number cells are selected, ascending.
     std::vector<unsigned> GetSelectedAlertNumbers();
-    bool CanPaste();
-    void Copy();
-    void Cut();
-    void Delete();
-    void Paste();
-    void SelectAll();
-    void DeselectAll();
+    bool CanPaste() override;
+    void Copy() override;
+    void Paste() override;
+    void SelectAll() override;
+    void DeselectAll() override;
     void ClearClipboard();
 
     AlertSpecificControl& GetPanelHost() { return m_Panel; }
@@ -110,10 +100,10 @@ public:
     const std::vector<Alert*>& GetClipboard() const { return m_Clipboard; }
 
 protected:
-    LRESULT OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled);
+    // To the panel host while the focus is outside the grid.
+    LRESULT OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled) override;
     LRESULT OnNotify(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnContextMenu(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridRowsSelected(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridClick(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridKey(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -122,6 +112,9 @@ protected:
     LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
+    void DeleteSelected() override;
+    // Every Edit item off while the focus is outside the grid.
+    void EnableEditMenu(MissionMenu* menu) override;
     // The grid, its in-place editors and the panel host beside it.
     bool CreateGrid() override;
     Alert* GetAlert(int n);
@@ -142,7 +135,6 @@ protected:
 
     MissionDatabase* m_MissionData = nullptr;
     AlertSpecificControl m_Panel;
-    EditControl* m_NameEditor = nullptr;
     int m_CurrentAlert = 0;
     int m_MarkedRow = 0;
     int m_GridWidth = 0;

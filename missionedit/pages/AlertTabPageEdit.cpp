@@ -18,11 +18,6 @@ namespace {
 constexpr int MaxAlerts = static_cast<int>(AlertDatabase::MaxAlerts);
 constexpr int ListVisibleItems = 7;
 
-HWND TopLevel(HWND window)
-{
-    return ::GetAncestor(window, GA_ROOT);
-}
-
 bool ShiftDown()
 {
     return ::GetKeyState(VK_SHIFT) < 0;
@@ -157,7 +152,7 @@ HWND AlertTabPage::BeginNameEdit()
 {
     Alert* alert = GetAlert(m_CurrentAlert);
     const std::string text = alert ? alert->GetName() : "UNUSED    ";
-    ReleaseEditControl(m_NameEditor);
+    ReleaseNameEditor();
     m_NameEditor = new EditControl(m_CellEdit, EditKindName, AlertGridColumns[1].sizing, 0, 0);
     ::SetWindowTextW(m_CellEdit, CString(text.c_str()));
     return m_CellEdit;
@@ -228,41 +223,11 @@ bool AlertTabPage::ApplyEdit(const GridEditInfo& info)
 
 // ---- Commands
 
-LRESULT AlertTabPage::OnEditCommand(WORD code, WORD id, HWND control, BOOL&)
+LRESULT AlertTabPage::OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled)
 {
-    if (m_Grid.HasFocus()) {
-        ExecuteEditCommand(id);
-        return 0;
-    }
+    if (m_Grid.HasFocus())
+        return MissionGridPage::OnEditCommand(code, id, control, handled);
     return m_Panel.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-}
-
-void AlertTabPage::ExecuteEditCommand(UINT command)
-{
-    if (!IsWindow() || !IsWindowVisible())
-        return;
-    switch (command) {
-    case ID_EDIT_CUT:
-        Cut();
-        break;
-    case ID_EDIT_COPY:
-        Copy();
-        break;
-    case ID_EDIT_PASTE:
-        Paste();
-        break;
-    case ID_EDIT_DELETE:
-        Delete();
-        break;
-    case ID_EDIT_SELECT_ALL:
-        SelectAll();
-        break;
-    case ID_EDIT_DESELECT_ALL:
-        DeselectAll();
-        break;
-    default:
-        break;
-    }
 }
 
 std::vector<unsigned> AlertTabPage::GetSelectedAlertNumbers()
@@ -302,21 +267,14 @@ void AlertTabPage::Copy()
     }
 }
 
-void AlertTabPage::Delete()
+void AlertTabPage::DeleteSelected()
 {
-    WaitCursor wait;
     for (unsigned n : GetSelectedAlertNumbers()) {
         m_MissionData->GetAlertDatabase()->DeleteAlert(n);
         ClearRow(static_cast<int>(n));
     }
     m_Grid.ClearSelection();
     MakeCurrent(m_Grid.GetCurrentRow());
-}
-
-void AlertTabPage::Cut()
-{
-    Copy();
-    Delete();
 }
 
 bool AlertTabPage::CanPaste()
@@ -382,32 +340,17 @@ void AlertTabPage::DeselectAll()
 
 void AlertTabPage::EnableEditCommands(MissionMenu* menu)
 {
-    const BOOL any = GetSelectedAlertNumbers().empty() ? FALSE : TRUE;
-    menu->EnableItem(ID_EDIT_CUT, any);
-    menu->EnableItem(ID_EDIT_COPY, any);
-    menu->EnableItem(ID_EDIT_DELETE, any);
-    menu->EnableItem(ID_EDIT_PASTE, CanPaste() ? TRUE : FALSE);
-    menu->EnableItem(ID_EDIT_SELECT_ALL, TRUE);
-    menu->EnableItem(ID_EDIT_DESELECT_ALL, TRUE);
+    EnableClipboardCommands(menu, !GetSelectedAlertNumbers().empty(), CanPaste());
 }
 
-LRESULT AlertTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
+void AlertTabPage::EnableEditMenu(MissionMenu* menu)
 {
-    if (LOWORD(lParam) != 1 || !IsWindow() || !IsWindowVisible()) {
-        handled = FALSE;
-        return 0;
-    }
-    MissionMenu menu;
-    menu.Attach(reinterpret_cast<HMENU>(wParam));
     if (m_Grid.HasFocus()) {
-        EnableEditCommands(&menu);
-    } else {
-        for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL,
-                        ID_EDIT_DESELECT_ALL})
-            menu.EnableItem(id, FALSE);
+        EnableEditCommands(menu);
+        return;
     }
-    menu.Detach();
-    return 0;
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_DESELECT_ALL})
+        menu->EnableItem(id, FALSE);
 }
 
 LRESULT AlertTabPage::OnContextMenu(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
@@ -424,12 +367,5 @@ void AlertTabPage::ShowContextMenu(int x, int y)
 {
     if (m_Grid.GetMouseColumn() >= 1 || m_Grid.GetMouseRow() <= 0)
         return;
-    int command = 0;
-    {
-        MissionMenu menu(MissionMenuContext::AlertGrid);
-        EnableEditCommands(&menu);
-        command = menu.Track(TopLevel(m_hWnd), TRUE, x, y);
-    }
-    if (command)
-        ExecuteEditCommand(static_cast<UINT>(command));
+    TrackContextMenu(MissionMenuContext::AlertGrid, x, y);
 }

@@ -1,7 +1,12 @@
 #include "missionedit/pages/MissionGridPage.h"
 
 #include "framework/Module.h"
+#include "missionedit/MissionMenu.h"
+#include "missionedit/panels/AlertPanelBase.h"
+#include "shell/controls/DistanceEditor.h"
+#include "shell/controls/EditControl.h"
 #include "shell/controls/ShellMessages.h"
+#include "shell/controls/WaitCursor.h"
 
 #include <algorithm>
 #include <new>
@@ -87,7 +92,144 @@ void MissionGridPage::ThawGrid(VARIANT_BOOL previous)
         m_Grid.SetRedraw(previous);
 }
 
+void MissionGridPage::ReleaseNameEditor()
+{
+    ReleaseEditControl(m_NameEditor);
+}
+
+void MissionGridPage::ReleaseDistanceEditor(DistanceEditor*& editor)
+{
+    if (!editor)
+        return;
+    if (editor->IsWindow())
+        editor->DestroyWindow();
+    delete editor;
+    editor = nullptr;
+}
+
+void MissionGridPage::HoldPainting()
+{
+    m_RedrawAllowed = 0;
+    m_Grid.SetRedraw(VARIANT_FALSE);
+}
+
+void MissionGridPage::ResumePainting()
+{
+    m_RedrawAllowed = 1;
+    m_Grid.SetRedraw(VARIANT_TRUE);
+    UpdateStatusText();
+}
+
+void MissionGridPage::ReturnToFirstCell(int row)
+{
+    m_Grid.EnableNotifications(false);
+    m_Grid.SetCurrentRow(row);
+    m_Grid.SetCurrentColumn(1);
+    m_Grid.ScrollToCell(1, 1);
+    m_Grid.EnableNotifications(true);
+}
+
+// ---- Edit commands
+
+void MissionGridPage::ExecuteEditCommand(UINT command)
+{
+    if (!IsWindow() || !IsWindowVisible())
+        return;
+    switch (command) {
+    case ID_EDIT_CUT:
+        Cut();
+        break;
+    case ID_EDIT_COPY:
+        Copy();
+        break;
+    case ID_EDIT_PASTE:
+        Paste();
+        break;
+    case ID_EDIT_DELETE:
+        Delete();
+        break;
+    case ID_EDIT_SELECT_ALL:
+        SelectAll();
+        break;
+    case ID_EDIT_DESELECT_ALL:
+        DeselectAll();
+        break;
+    default:
+        ExecutePageCommand(command);
+        break;
+    }
+}
+
+void MissionGridPage::Cut()
+{
+    if (!ConfirmDelete())
+        return;
+    Copy();
+    WaitCursor wait;
+    DeleteSelected();
+}
+
+void MissionGridPage::Delete()
+{
+    if (!ConfirmDelete())
+        return;
+    WaitCursor wait;
+    DeleteSelected();
+}
+
+void MissionGridPage::SelectAll()
+{
+    WaitCursor wait;
+    m_Grid.SelectAll();
+}
+
+void MissionGridPage::DeselectAll()
+{
+    WaitCursor wait;
+    m_Grid.DeselectAll();
+}
+
+void MissionGridPage::EnableClipboardCommands(MissionMenu* menu, bool any, bool paste)
+{
+    for (UINT command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE})
+        menu->EnableItem(command, any);
+    menu->EnableItem(ID_EDIT_PASTE, paste);
+    menu->EnableItem(ID_EDIT_SELECT_ALL, TRUE);
+    menu->EnableItem(ID_EDIT_DESELECT_ALL, TRUE);
+}
+
+void MissionGridPage::TrackContextMenu(UINT context, int x, int y)
+{
+    int command = 0;
+    {
+        MissionMenu menu(context);
+        EnableEditCommands(&menu);
+        command = menu.Track(TopLevel(m_hWnd), TRUE, x, y);
+    }
+    if (command)
+        ExecuteEditCommand(static_cast<UINT>(command));
+}
+
 // ---- Window messages
+
+LRESULT MissionGridPage::OnEditCommand(WORD, WORD id, HWND, BOOL&)
+{
+    ExecuteEditCommand(id);
+    return 0;
+}
+
+LRESULT MissionGridPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    if (LOWORD(lParam) != 1 || !IsWindow() || !IsWindowVisible()) {
+        handled = FALSE;
+        return 0;
+    }
+    MissionMenu menu;
+    menu.Attach(reinterpret_cast<HMENU>(wParam));
+    EnableEditMenu(&menu);
+    menu.Detach();
+    return 0;
+}
 
 LRESULT MissionGridPage::OnCtlColorStatic(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
 {

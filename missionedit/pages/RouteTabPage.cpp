@@ -5,8 +5,6 @@
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
 #include "mission/Route.h"
-#include "shell/controls/DistanceEditor.h"
-#include "shell/controls/EditControl.h"
 #include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/ShellMessages.h"
 #include "shell/controls/WaitCursor.h"
@@ -38,18 +36,8 @@ RouteTabPage::~RouteTabPage()
         m_LiveUpdates = 0;
         m_MissionData->RemoveObserver(this);
     }
-    if (m_NameEditor) {
-        if (m_NameEditor->IsWindow())
-            m_NameEditor->UnsubclassWindow(TRUE);
-        delete m_NameEditor;
-        m_NameEditor = nullptr;
-    }
-    if (m_RadiusEditor) {
-        if (m_RadiusEditor->IsWindow())
-            m_RadiusEditor->DestroyWindow();
-        delete m_RadiusEditor;
-        m_RadiusEditor = nullptr;
-    }
+    ReleaseNameEditor();
+    ReleaseDistanceEditor(m_RadiusEditor);
     // The windows go first: the grid's window outlives no reference to it.
     if (IsWindow())
         DestroyWindow();
@@ -236,8 +224,7 @@ void RouteTabPage::RefreshAllColumns()
     if (!m_Grid.GetGrid())
         return;
     WaitCursor wait;
-    VARIANT_BOOL painting = FreezeGrid();
-    const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
+    FrozenCell frozen(*this);
     m_Grid.GetGrid()->put_Row(0);
     m_Grid.GetGrid()->put_Col(0);
     if (m_MissionData) {
@@ -247,9 +234,6 @@ void RouteTabPage::RefreshAllColumns()
                 RefreshColumn(n);
         }
     }
-    m_Grid.SetCurrentRow(row);
-    m_Grid.SetCurrentColumn(column);
-    ThawGrid(painting);
 }
 
 void RouteTabPage::UpdateStatusText()
@@ -271,8 +255,7 @@ void RouteTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
     case DBEventClearBegin:
     case DBEventMergeBegin:
         m_LiveUpdates = 0;
-        m_RedrawAllowed = 0;
-        m_Grid.SetRedraw(VARIANT_FALSE);
+        HoldPainting();
         break;
     case DBEventClearEnd:
         ClearClipboard();
@@ -282,16 +265,10 @@ void RouteTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
         m_Grid.ClearSelection();
         if (event != DBEventLoadEnd) {
             m_CurrentRoute = 1;
-            m_Grid.EnableNotifications(false);
-            m_Grid.SetCurrentRow(1);
-            m_Grid.SetCurrentColumn(1);
-            m_Grid.ScrollToCell(1, 1);
-            m_Grid.EnableNotifications(true);
+            ReturnToFirstCell(1);
         }
         RefreshAllColumns();
-        m_RedrawAllowed = 1;
-        m_Grid.SetRedraw(VARIANT_TRUE);
-        UpdateStatusText();
+        ResumePainting();
         m_LiveUpdates = 1;
         break;
     case DBEventAllWaypointsChanged:
@@ -312,17 +289,13 @@ void RouteTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned number)
     case DBEventRouteChanged: {
         if (!m_LiveUpdates)
             break;
-        VARIANT_BOOL painting = FreezeGrid();
-        const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
+        FrozenCell frozen(*this);
         if (GetRoute(static_cast<int>(number)))
             RefreshColumn(static_cast<int>(number));
         else
             ClearColumn(static_cast<int>(number));
         // A route deleted elsewhere changes the count too.
         UpdateStatusText();
-        m_Grid.SetCurrentRow(row);
-        m_Grid.SetCurrentColumn(column);
-        ThawGrid(painting);
         break;
     }
     default:

@@ -41,17 +41,10 @@ class RouteTabPage : public MissionGridPage, public MissionComboboxControl
 {
 public:
     BEGIN_MSG_MAP(RouteTabPage)
-        COMMAND_ID_HANDLER(ID_EDIT_CUT, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_COPY, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_PASTE, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_DELETE, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_SELECT_ALL, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_DESELECT_ALL, OnEditCommand)
         MESSAGE_HANDLER(WM_GRID_COLUMNSSELECTED, OnGridColumnsSelected)
         MESSAGE_HANDLER(WM_GRID_CLICK, OnGridClick)
         MESSAGE_HANDLER(WM_GRID_BEGINEDIT, OnGridBeginEdit)
         MESSAGE_HANDLER(WM_GRID_ENDEDIT, OnGridEndEdit)
-        MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
         CHAIN_MSG_MAP(MissionGridPage)
     END_MSG_MAP()
@@ -74,17 +67,13 @@ public:
     void UpdateEmptyRouteMark(int n);
     void UpdateStatusText() override;
 
-    // Commands of the Edit menu and of the context menu.
-    void ExecuteEditCommand(UINT command);
-    void EnableEditCommands(MissionMenu* menu);
+    // The Edit commands act on the selected routes, else on the current
+    // route's selected legs; the context menu adds Insert Leg and Reverse Route.
+    void EnableEditCommands(MissionMenu* menu) override;
     void ShowContextMenu(int x, int y);
-    bool CanPaste();
-    void Copy();
-    void Cut();
-    void Delete();
-    void Paste();
-    void SelectAll();
-    void DeselectAll();
+    bool CanPaste() override;
+    void Copy() override;
+    void Paste() override;
     void ReverseRoute();
     void InsertLeg();
     void ClearClipboard();
@@ -100,14 +89,14 @@ public:
     const std::vector<unsigned>& GetLegClipboard() const { return m_LegClipboard; }
 
 protected:
-    LRESULT OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnGridColumnsSelected(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridClick(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridBeginEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridEndEdit(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
+    void DeleteSelected() override;
+    void ExecutePageCommand(UINT command) override;
     bool CreateGrid() override;
     void CreateCellWindows();
     Route* GetRoute(int n);
@@ -126,7 +115,6 @@ protected:
     void PasteRoutes();
     void PasteLegs();
 
-    EditControl* m_NameEditor = nullptr;
     DistanceEditor* m_RadiusEditor = nullptr;
     int m_CurrentRoute = 0;
     std::vector<std::pair<int, Route*>> m_RouteClipboard;

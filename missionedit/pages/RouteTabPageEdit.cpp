@@ -9,7 +9,6 @@
 #include "missionedit/MissionMenu.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
-#include "shell/controls/WaitCursor.h"
 
 #include <windowsx.h>
 
@@ -20,11 +19,6 @@ namespace {
 constexpr int FirstLegRow = RouteGridFixedRows;
 constexpr int LastRoute = static_cast<int>(RouteDatabase::MaxRoutes);
 constexpr int MaxLegs = static_cast<int>(Route::MaxLegs);
-
-HWND TopLevel(HWND window)
-{
-    return ::GetAncestor(window, GA_ROOT);
-}
 
 int RowEditor(int row)
 {
@@ -93,38 +87,16 @@ void RouteTabPage::ShowContextMenu(int x, int y)
     const int row = m_Grid.GetMouseRow(), column = m_Grid.GetMouseColumn();
     if (column < 1 || (row >= 1 && row <= 4) || (row > 5 && m_Grid.IsCellReadOnly(row, column)))
         return;
-    int command = 0;
-    {
-        MissionMenu menu(MissionMenuContext::RouteLegs);
-        EnableEditCommands(&menu);
-        command = menu.Track(TopLevel(m_hWnd), TRUE, x, y);
-    }
-    ExecuteEditCommand(static_cast<UINT>(command));
-}
-
-LRESULT RouteTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    if (LOWORD(lParam) != 1 || !IsWindow() || !IsWindowVisible()) {
-        handled = FALSE;
-        return 0;
-    }
-    MissionMenu menu;
-    menu.Attach(reinterpret_cast<HMENU>(wParam));
-    EnableEditCommands(&menu);
-    menu.Detach();
-    return 0;
+    TrackContextMenu(MissionMenuContext::RouteLegs, x, y);
 }
 
 void RouteTabPage::EnableEditCommands(MissionMenu* menu)
 {
     const std::vector<int> routes = GetSelectedRoutes();
     const std::vector<int> legs = GetSelectedLegs();
-    const BOOL any = !routes.empty() || !legs.empty();
-    for (UINT command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_MISSION_INSERT_LEG})
-        menu->EnableItem(command, any);
-    menu->EnableItem(ID_EDIT_PASTE, CanPaste());
-    menu->EnableItem(ID_EDIT_SELECT_ALL, TRUE);
-    menu->EnableItem(ID_EDIT_DESELECT_ALL, TRUE);
+    const bool any = !routes.empty() || !legs.empty();
+    EnableClipboardCommands(menu, any, CanPaste());
+    menu->EnableItem(ID_MISSION_INSERT_LEG, any);
     if (!routes.empty())
         menu->EnableItem(ID_EDIT_DELETE, TRUE);
 
@@ -175,44 +147,12 @@ std::vector<int> RouteTabPage::GetSelectedLegs()
 
 // ---- Commands
 
-LRESULT RouteTabPage::OnEditCommand(WORD, WORD id, HWND, BOOL&)
+void RouteTabPage::ExecutePageCommand(UINT command)
 {
-    ExecuteEditCommand(id);
-    return 0;
-}
-
-void RouteTabPage::ExecuteEditCommand(UINT command)
-{
-    if (!IsWindow() || !IsWindowVisible())
-        return;
-    switch (command) {
-    case ID_EDIT_CUT:
-        Cut();
-        break;
-    case ID_EDIT_COPY:
-        Copy();
-        break;
-    case ID_EDIT_PASTE:
-        Paste();
-        break;
-    case ID_MISSION_INSERT_LEG:
+    if (command == ID_MISSION_INSERT_LEG)
         InsertLeg();
-        break;
-    case ID_MISSION_REVERSE_ROUTE:
+    else if (command == ID_MISSION_REVERSE_ROUTE)
         ReverseRoute();
-        break;
-    case ID_EDIT_DELETE:
-        Delete();
-        break;
-    case ID_EDIT_SELECT_ALL:
-        SelectAll();
-        break;
-    case ID_EDIT_DESELECT_ALL:
-        DeselectAll();
-        break;
-    default:
-        break;
-    }
 }
 
 bool RouteTabPage::CanPaste()
@@ -241,20 +181,8 @@ void RouteTabPage::Copy()
         CopyLegs();
 }
 
-void RouteTabPage::Cut()
+void RouteTabPage::DeleteSelected()
 {
-    if (!GetSelectedRoutes().empty()) {
-        CopyRoutes();
-        DeleteRoutes();
-    } else if (!GetSelectedLegs().empty()) {
-        CopyLegs();
-        RemoveLegs();
-    }
-}
-
-void RouteTabPage::Delete()
-{
-    WaitCursor wait;
     if (!GetSelectedRoutes().empty())
         DeleteRoutes();
     else if (!GetSelectedLegs().empty())
@@ -267,18 +195,6 @@ void RouteTabPage::Paste()
         PasteRoutes();
     else if (!m_LegClipboard.empty())
         PasteLegs();
-}
-
-void RouteTabPage::SelectAll()
-{
-    WaitCursor wait;
-    m_Grid.SelectAll();
-}
-
-void RouteTabPage::DeselectAll()
-{
-    WaitCursor wait;
-    m_Grid.DeselectAll();
 }
 
 void RouteTabPage::ReverseRoute()
@@ -476,11 +392,7 @@ HWND RouteTabPage::BeginRadiusEdit()
 {
     Route* route = GetRoute(m_CurrentRoute);
     const Distance radius = route ? route->GetAlertRadius() : Distance();
-    if (m_RadiusEditor) {
-        if (m_RadiusEditor->IsWindow())
-            m_RadiusEditor->DestroyWindow();
-        delete m_RadiusEditor;
-    }
+    ReleaseDistanceEditor(m_RadiusEditor);
     const double minimum = radius.GetMinimum();
     m_RadiusEditor = new DistanceEditor(m_Grid.m_hWnd, minimum, 9999.9, minimum, L"%06.1f");
     m_RadiusEditor->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_Grid.GetFont()), FALSE);
@@ -500,11 +412,7 @@ HWND RouteTabPage::BeginNameEdit(int row)
     } else {
         RouteDatabase::MakeDefaultName(static_cast<unsigned>(m_CurrentRoute), name);
     }
-    if (m_NameEditor) {
-        if (m_NameEditor->IsWindow())
-            m_NameEditor->UnsubclassWindow(TRUE);
-        delete m_NameEditor;
-    }
+    ReleaseNameEditor();
     m_NameEditor = new EditControl(m_CellEdit, EditKindName, "WWWWWWWWWW", 0, 0);
     ::SetWindowTextA(m_CellEdit, name.c_str());
     return m_CellEdit;
@@ -569,12 +477,8 @@ LRESULT RouteTabPage::OnGridEndEdit(UINT, WPARAM, LPARAM lParam, BOOL&)
     if (info->m_Row == 1 && kind == RouteCellEditText && ::GetWindowTextLengthW(m_CellEdit) == 0)
         return -1;
     const bool ok = route && ApplyEdit(*route, *info, kind);
-    if (kind == RouteCellEditDistance && m_RadiusEditor) {
-        if (m_RadiusEditor->IsWindow())
-            m_RadiusEditor->DestroyWindow();
-        delete m_RadiusEditor;
-        m_RadiusEditor = nullptr;
-    }
+    if (kind == RouteCellEditDistance)
+        ReleaseDistanceEditor(m_RadiusEditor);
     if (!ok)
         m_Grid.SetCurrentCellText(info->m_Text);
     return 0;

@@ -6,8 +6,6 @@
 #include "framework/CString.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
-#include "shell/controls/DistanceEditor.h"
-#include "shell/controls/EditControl.h"
 #include "shell/controls/MagVarEditor.h"
 #include "shell/controls/PositionEditor.h"
 #include "shell/controls/QuendelStatusBar.h"
@@ -167,18 +165,8 @@ WaypointTabPage::~WaypointTabPage()
         m_LiveUpdates = 0;
         m_MissionData->RemoveObserver(this);
     }
-    if (m_NameEditor) {
-        if (m_NameEditor->IsWindow())
-            m_NameEditor->UnsubclassWindow(TRUE);
-        delete m_NameEditor;
-        m_NameEditor = nullptr;
-    }
-    if (m_DistanceEditor) {
-        if (m_DistanceEditor->IsWindow())
-            m_DistanceEditor->DestroyWindow();
-        delete m_DistanceEditor;
-        m_DistanceEditor = nullptr;
-    }
+    ReleaseNameEditor();
+    ReleaseDistanceEditor(m_DistanceEditor);
     DeleteRetiredEditors();
     delete m_PositionEditor;
     m_PositionEditor = nullptr;
@@ -534,8 +522,7 @@ void WaypointTabPage::RefreshAllRows()
     if (!m_Grid.GetGrid() || !m_MissionData)
         return;
     WaitCursor wait;
-    VARIANT_BOOL painting = FreezeGrid();
-    const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
+    FrozenCell frozen(*this);
     m_Grid.SetCurrentRow(0);
     m_Grid.SetCurrentColumn(0);
     if (m_MissionData->Validate().IsValid()) {
@@ -548,9 +535,6 @@ void WaypointTabPage::RefreshAllRows()
         }
         UpdateStatusText();
     }
-    m_Grid.SetCurrentRow(row);
-    m_Grid.SetCurrentColumn(column);
-    ThawGrid(painting);
 }
 
 // ---- Colours and status
@@ -648,8 +632,7 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
     case DBEventLoadBegin:
     case DBEventClearBegin:
     case DBEventMergeBegin:
-        m_RedrawAllowed = 0;
-        m_Grid.SetRedraw(VARIANT_FALSE);
+        HoldPainting();
         break;
     case DBEventClearEnd:
         m_MovingWaypoints.clear();
@@ -661,16 +644,10 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
         if (event != DBEventMergeEnd)
             std::fill(m_UsedConfirmed.begin(), m_UsedConfirmed.end(), 0);
         m_Grid.ClearSelection();
-        m_RedrawAllowed = 1;
-        m_Grid.SetRedraw(VARIANT_TRUE);
-        UpdateStatusText();
+        ResumePainting();
         if (event != DBEventLoadEnd) {
             m_EditNumber = 1;
-            m_Grid.EnableNotifications(false);
-            m_Grid.SetCurrentRow(2);
-            m_Grid.SetCurrentColumn(1);
-            m_Grid.ScrollToCell(1, 1);
-            m_Grid.EnableNotifications(true);
+            ReturnToFirstCell(2);
         }
         break;
     case DBEventAllWaypointsChanged:
@@ -680,15 +657,11 @@ void WaypointTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned numbe
     case DBEventWaypointChanged: {
         if (!m_LiveUpdates || !m_MissionData)
             break;
-        VARIANT_BOOL painting = FreezeGrid();
-        const int row = m_Grid.GetCurrentRow(), column = m_Grid.GetCurrentColumn();
+        FrozenCell frozen(*this);
         if (m_MissionData->WaypointExists(number))
             RefreshRow(static_cast<int>(number));
         else
             ClearRow(static_cast<int>(number));
-        m_Grid.SetCurrentRow(row);
-        m_Grid.SetCurrentColumn(column);
-        ThawGrid(painting);
         break;
     }
     default:

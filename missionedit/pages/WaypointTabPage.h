@@ -81,14 +81,7 @@ class WaypointTabPage : public MissionGridPage
 public:
     BEGIN_MSG_MAP(WaypointTabPage)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
-        COMMAND_ID_HANDLER(ID_EDIT_CUT, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_COPY, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_PASTE, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_DELETE, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_SELECT_ALL, OnEditCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_DESELECT_ALL, OnEditCommand)
         MESSAGE_HANDLER(WM_CONTEXTMENU, OnContextMenu)
-        MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
         MESSAGE_HANDLER(WM_GRID_ROWSSELECTED, OnGridRowsSelected)
         MESSAGE_HANDLER(WM_GRID_BEGINEDIT, OnGridBeginEditMessage)
         MESSAGE_HANDLER(WM_GRID_ENDEDIT, OnGridEndEditMessage)
@@ -124,19 +117,15 @@ public:
     HWND GetCellDate() const { return m_CellDate; }
     HWND GetCellTime() const { return m_CellTime; }
 
-    // Edit commands on whole waypoints, with the page's own clipboard.
-    void ExecuteEditCommand(int command);
+    // The Edit commands act on whole waypoints, with the page's own clipboard.
     // Numbers 1..999, increasing, of the selected rows whose waypoint exists.
     std::vector<unsigned> GetSelectedWaypointNumbers() const;
-    int ConfirmDelete();
-    void Cut();
-    void Copy();
-    void Paste();
-    void Delete();
-    void SelectAll();
-    void DeselectAll();
-    int CanPaste() const;
-    void EnableEditCommands(MissionMenu* menu) const;
+    // Asks first when a route or an alert uses a selected waypoint.
+    bool ConfirmDelete() override;
+    void Copy() override;
+    void Paste() override;
+    bool CanPaste() override;
+    void EnableEditCommands(MissionMenu* menu) override;
     void ShowContextMenu(int x, int y);
     const std::vector<Waypoint>& GetWaypointClipboard() const { return m_WaypointClipboard; }
 
@@ -156,16 +145,14 @@ public:
 
 protected:
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnEditCommand(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnContextMenu(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridRowsSelected(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridBeginEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGridEndEditMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnReleaseEditors(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
     // Deletes the selected waypoints (their routes and alerts with them).
-    void DeleteSelected();
+    void DeleteSelected() override;
     // The smallest selected row's number, whether or not it exists; 0 for none.
     int FirstSelectedNumber() const;
     // Editors read at the end of an edit go once the grid has let them go.
@@ -195,7 +182,6 @@ protected:
 
     MissionDatabase* m_MissionData = nullptr;
     std::vector<int> m_UsedConfirmed;
-    EditControl* m_NameEditor = nullptr;
     PositionEditor* m_PositionEditor = nullptr;
     DistanceEditor* m_DistanceEditor = nullptr;
     MagVarEditor* m_MagvarEditor = nullptr;

@@ -1,56 +1,19 @@
-// The waypoint page's edit commands on whole waypoints (Cut, Copy, Paste,
-// Delete, Select All, Deselect All), their enabling in the Edit pop-up and
-// the number column's context menu.
+// The waypoint page's side of the edit commands on whole waypoints: what is
+// copied, pasted and deleted, the questions before, their enabling and the
+// number column's context menu.
 #include "missionedit/pages/WaypointTabPage.h"
 
 #include "framework/CString.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/MissionMenu.h"
-#include "shell/controls/WaitCursor.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
 
 namespace {
 
 constexpr int MaxWaypoints = 999;
 
 } // namespace
-
-void WaypointTabPage::ExecuteEditCommand(int command)
-{
-    if (!IsWindow() || !IsWindowVisible())
-        return;
-    switch (command) {
-    case ID_EDIT_CUT:
-        Cut();
-        break;
-    case ID_EDIT_COPY:
-        Copy();
-        break;
-    case ID_EDIT_PASTE:
-        Paste();
-        break;
-    case ID_EDIT_DELETE:
-        Delete();
-        break;
-    case ID_EDIT_SELECT_ALL:
-        SelectAll();
-        break;
-    case ID_EDIT_DESELECT_ALL:
-        DeselectAll();
-        break;
-    default:
-        break;
-    }
-}
-
-LRESULT WaypointTabPage::OnEditCommand(WORD, WORD id, HWND, BOOL&)
-{
-    ExecuteEditCommand(id);
-    return 0;
-}
 
 std::vector<unsigned> WaypointTabPage::GetSelectedWaypointNumbers() const
 {
@@ -71,32 +34,23 @@ int WaypointTabPage::FirstSelectedNumber() const
     return 0;
 }
 
-int WaypointTabPage::ConfirmDelete()
+bool WaypointTabPage::ConfirmDelete()
 {
     const std::vector<unsigned> selected = GetSelectedWaypointNumbers();
     if (selected.empty())
-        return 0;
+        return false;
     int used = 0;
     for (unsigned n : selected)
         if (m_MissionData->IsWaypointInUse(n))
             ++used;
-    if (used > 0 && ReportError(m_hWnd, QuendelErrorLst::WaypointDeleteConfirmation) == IDCANCEL)
-        return 0;
-    return 1;
+    return used == 0 || ReportError(m_hWnd, QuendelErrorLst::WaypointDeleteConfirmation) != IDCANCEL;
 }
 
 void WaypointTabPage::DeleteSelected()
 {
-    WaitCursor wait;
     for (unsigned n : GetSelectedWaypointNumbers())
         m_MissionData->DeleteWaypoint(n);
     m_Grid.ClearSelection();
-}
-
-void WaypointTabPage::Delete()
-{
-    if (ConfirmDelete())
-        DeleteSelected();
 }
 
 void WaypointTabPage::Copy()
@@ -111,14 +65,6 @@ void WaypointTabPage::Copy()
         std::snprintf(name, sizeof name, "COPY%03u", n);
         m_WaypointClipboard.back().SetName(name);
     }
-}
-
-void WaypointTabPage::Cut()
-{
-    if (!ConfirmDelete())
-        return;
-    Copy();
-    DeleteSelected();
 }
 
 void WaypointTabPage::Paste()
@@ -158,66 +104,28 @@ void WaypointTabPage::Paste()
     UpdateStatusText();
 }
 
-int WaypointTabPage::CanPaste() const
+bool WaypointTabPage::CanPaste()
 {
     const int first = FirstSelectedNumber();
     if (first == 0 || m_WaypointClipboard.empty())
-        return 0;
+        return false;
     if (first + static_cast<int>(m_WaypointClipboard.size()) - 1 > MaxWaypoints)
-        return 0;
+        return false;
     std::vector<int> rows;
     m_Grid.GetSelectedRows(rows);
-    return rows.size() == 1 || rows.size() == m_WaypointClipboard.size() ? 1 : 0;
+    return rows.size() == 1 || rows.size() == m_WaypointClipboard.size();
 }
 
-void WaypointTabPage::SelectAll()
+void WaypointTabPage::EnableEditCommands(MissionMenu* menu)
 {
-    WaitCursor wait;
-    m_Grid.SelectAll();
-}
-
-void WaypointTabPage::DeselectAll()
-{
-    WaitCursor wait;
-    m_Grid.DeselectAll();
-}
-
-void WaypointTabPage::EnableEditCommands(MissionMenu* menu) const
-{
-    const BOOL any = GetSelectedWaypointNumbers().empty() ? FALSE : TRUE;
-    menu->EnableItem(ID_EDIT_CUT, any);
-    menu->EnableItem(ID_EDIT_COPY, any);
-    menu->EnableItem(ID_EDIT_DELETE, any);
-    menu->EnableItem(ID_EDIT_PASTE, CanPaste());
-    menu->EnableItem(ID_EDIT_SELECT_ALL, TRUE);
-    menu->EnableItem(ID_EDIT_DESELECT_ALL, TRUE);
-}
-
-LRESULT WaypointTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    if (LOWORD(lParam) != 1 || !IsWindowVisible()) {
-        handled = FALSE;
-        return 0;
-    }
-    MissionMenu menu;
-    menu.Attach(reinterpret_cast<HMENU>(wParam));
-    EnableEditCommands(&menu);
-    menu.Detach();
-    return 0;
+    EnableClipboardCommands(menu, !GetSelectedWaypointNumbers().empty(), CanPaste());
 }
 
 void WaypointTabPage::ShowContextMenu(int x, int y)
 {
     if (m_Grid.GetMouseColumn() >= 1 || m_Grid.GetMouseRow() <= 1)
         return;
-    std::unique_ptr<MissionMenu> menu(new (std::nothrow) MissionMenu(MissionMenuContext::WaypointGrid));
-    if (!menu || !menu->GetMenu())
-        return;
-    EnableEditCommands(menu.get());
-    const int command = menu->Track(::GetAncestor(m_hWnd, GA_ROOT), TRUE, x, y);
-    menu.reset();
-    if (command)
-        ExecuteEditCommand(command);
+    TrackContextMenu(MissionMenuContext::WaypointGrid, x, y);
 }
 
 LRESULT WaypointTabPage::OnContextMenu(UINT, WPARAM, LPARAM lParam, BOOL&)

@@ -138,12 +138,7 @@ HWND WaypointTabPage::BeginTextEdit(GridEditInfo* info)
     else
         MissionDatabase::GetDefaultWaypointName(n, text);
 
-    if (m_NameEditor) {
-        if (m_NameEditor->IsWindow())
-            m_NameEditor->UnsubclassWindow(TRUE);
-        delete m_NameEditor;
-        m_NameEditor = nullptr;
-    }
+    ReleaseNameEditor();
     m_NameEditor = new (std::nothrow) EditControl(m_CellEdit, EditKindName, WaypointGridColumns[column].sizing, 0, 0);
     ::SetWindowTextW(m_CellEdit, CString(TrimRight(text).c_str()));
     return m_CellEdit;
