@@ -2,7 +2,6 @@
 
 #include "framework/Module.h"
 #include "missionedit/MissionMenu.h"
-#include "missionedit/panels/AlertPanelBase.h"
 #include "shell/controls/DistanceEditor.h"
 #include "shell/controls/EditControl.h"
 #include "shell/controls/ShellMessages.h"

@@ -4,7 +4,6 @@
 #include "framework/Module.h"
 #include "mission/MissionDatabase.h"
 #include "missionedit/panels/AlertFieldSet.h"
-#include "shell/controls/EditControl.h"
 #include "shell/controls/MissionComboboxControl.h"
 #include "shell/controls/ShellMessages.h"
 
@@ -43,16 +42,6 @@ std::string EditText(HWND edit)
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(edit, &text[0], length + 1)));
     return CString(text.c_str()).ToNarrow();
-}
-
-void ReleaseEditControl(EditControl*& filter)
-{
-    if (!filter)
-        return;
-    if (filter->IsWindow())
-        filter->UnsubclassWindow(TRUE);
-    delete filter;
-    filter = nullptr;
 }
 
 AlertSpecificBase::~AlertSpecificBase()

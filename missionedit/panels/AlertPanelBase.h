@@ -12,7 +12,6 @@
 #include <vector>
 
 class Alert;
-class EditControl;
 class Enumeration;
 class MissionDatabase;
 
@@ -114,5 +113,3 @@ void AddComboItem(HWND combo, const std::string& text, int data);
 void AddConstantItems(HWND combo, const Enumeration* anchor);
 // An edit box's text in the ANSI code page.
 std::string EditText(HWND edit);
-// Takes the character filter off its edit box (when that still exists) and deletes it.
-void ReleaseEditControl(EditControl*& filter);

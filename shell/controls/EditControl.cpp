@@ -225,3 +225,13 @@ LRESULT EditControl::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled)
         ControlBeep();
     return 0;
 }
+
+void ReleaseEditControl(EditControl*& filter)
+{
+    if (!filter)
+        return;
+    if (filter->IsWindow())
+        filter->UnsubclassWindow(TRUE);
+    delete filter;
+    filter = nullptr;
+}

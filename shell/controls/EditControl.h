@@ -50,3 +50,6 @@ private:
     double m_Minimum;
     double m_Maximum;
 };
+
+// Takes the character filter off its edit box (when that still exists) and deletes it.
+void ReleaseEditControl(EditControl*& filter);
