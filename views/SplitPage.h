@@ -35,8 +35,10 @@ bool Create(HWND page, const BarPlace& place, Splitter& splitter, UINT splitterI
     if (!left.Create(page, RECT{client.left, client.top, bar.left, client.bottom}, leftId) ||
         !right.Create(page, RECT{bar.right, client.top, client.right, client.bottom}, rightId))
         return false;
-    splitter.AddPanes(left, right);
+    // The limits first: the layout that AddPanes runs ends the right pane at
+    // the right margin, which must be known by then.
     splitter.SetLimits(place.leftLimit, place.rightMargin);
+    splitter.AddPanes(left, right);
     return true;
 }
 
