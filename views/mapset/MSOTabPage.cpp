@@ -3,6 +3,7 @@
 #include "mapset/document/TessarySet.h"
 #include "shell/controls/ShellMessages.h"
 #include "shell/controls/Splitter.h"
+#include "views/SplitPage.h"
 #include "views/mapset/MapInformation.h"
 #include "views/mapset/QuendelListView.h"
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-// The bar's place from the page's left edge, and how near the edges it may go.
-constexpr int BarLeft = 283;
-constexpr int BarRight = 287;
-constexpr int BarLeftLimit = 50;
-constexpr int BarRightMargin = 4;
+constexpr splitpage::BarPlace Bar = {283, 287, 50, 4};
 // Longest object name the list's edit box takes.
 constexpr int NameLimit = 16;
 // The main menu's Edit pop-up.
@@ -24,16 +21,7 @@ constexpr int EditMenuPosition = 1;
 
 MSOTabPage::~MSOTabPage()
 {
-    // The pointers go first: the children's last notifications find no list.
-    Splitter* splitter = m_Splitter;
-    QuendelListView* list = m_ListView;
-    MapInformation* pane = m_Information;
-    m_Splitter = nullptr;
-    m_ListView = nullptr;
-    m_Information = nullptr;
-    delete splitter;
-    delete list;
-    delete pane;
+    splitpage::DeleteChildren(m_Splitter, m_ListView, m_Information);
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
 }
@@ -56,19 +44,7 @@ BOOL MSOTabPage::Create(HWND parent, const RECT& rect, int id)
     m_ListView = new QuendelListView;
     m_Information = new MapInformation(m_MapSet);
     m_Splitter = new Splitter;
-
-    RECT page;
-    GetClientRect(&page);
-    const RECT bar = {page.left + BarLeft, page.top, page.left + BarRight, page.bottom};
-    if (!m_Splitter->Create(m_hWnd, bar, SplitterId))
-        return 0;
-    const RECT list = {page.left, page.top, bar.left, page.bottom};
-    const RECT pane = {bar.right, page.top, page.right, page.bottom};
-    if (!m_ListView->Create(m_hWnd, list, ListId) || !m_Information->Create(m_hWnd, pane, PaneId))
-        return 0;
-    m_Splitter->AddPanes(*m_ListView, *m_Information);
-    m_Splitter->SetLimits(BarLeftLimit, BarRightMargin);
-    return 1;
+    return splitpage::Create(m_hWnd, Bar, *m_Splitter, SplitterId, *m_ListView, ListId, *m_Information, PaneId);
 }
 
 BOOL MSOTabPage::Show(int nCmdShow)
@@ -218,9 +194,6 @@ LRESULT MSOTabPage::OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
 
 LRESULT MSOTabPage::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)
 {
-    if (m_Splitter && m_Splitter->IsWindow()) {
-        const RECT area = {0, 0, LOWORD(lParam), HIWORD(lParam)};
-        m_Splitter->Resize(area, TRUE);
-    }
+    splitpage::Resize(m_Splitter, lParam);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/MessageMap.h"
 #include "mission/DBObservable.h"
 #include "views/overlay/PreviewItemKey.h"
 
@@ -132,6 +133,16 @@ public:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool* handled);
     // The preview window's entry for the five messages above and WM_DESTROY.
     LRESULT OnOverlayMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // A preview's message map chains here first, so that the overlay sees
+    // these messages before the preview's own handlers do.
+    BEGIN_MSG_MAP(MissionDataRenderer)
+        MESSAGE_HANDLER(WM_LBUTTONDOWN, OnOverlayMessage)
+        MESSAGE_HANDLER(WM_LBUTTONUP, OnOverlayMessage)
+        MESSAGE_HANDLER(WM_KEYDOWN, OnOverlayMessage)
+        MESSAGE_HANDLER(WM_MOUSEMOVE, OnOverlayMessage)
+        MESSAGE_HANDLER(WM_ACTIVATE, OnOverlayMessage)
+        MESSAGE_HANDLER(WM_DESTROY, OnOverlayMessage)
+    END_MSG_MAP()
     // Context menu and its commands (MissionContextMenu.cpp).
     bool OnContextMenu(POINT screenPoint);
     // The properties dialog of an existing item.

@@ -6,17 +6,14 @@
 #include "missionedit/MissionPreviewData.h"
 #include "shell/controls/QuendelTreeView.h"
 #include "shell/controls/Splitter.h"
+#include "views/SplitPage.h"
 #include "views/preview/ImagePreview.h"
 
 #include <string>
 
 namespace {
 
-// The bar's place from the page's left edge, and how near the edges it may go.
-constexpr int BarLeft = 142;
-constexpr int BarRight = 146;
-constexpr int BarLeftLimit = 50;
-constexpr int BarRightMargin = 4;
+constexpr splitpage::BarPlace Bar = {142, 146, 50, 4};
 constexpr int ImageType = 3;
 constexpr int PreviewMenuPosition = 2;
 constexpr int ImagePreviewTabIndex = 3;
@@ -27,16 +24,7 @@ ImagePreviewTabPage::~ImagePreviewTabPage()
 {
     if (m_StateImages)
         ImageList_Destroy(m_StateImages);
-    // The pointers go first: the children's last notifications find nothing.
-    Splitter* splitter = m_Splitter;
-    ImagePreview* preview = m_Preview;
-    QuendelTreeView* tree = m_Tree;
-    m_Splitter = nullptr;
-    m_Preview = nullptr;
-    m_Tree = nullptr;
-    delete splitter;
-    delete preview;
-    delete tree;
+    splitpage::DeleteChildren(m_Splitter, m_Preview, m_Tree);
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
 }
@@ -59,20 +47,11 @@ BOOL ImagePreviewTabPage::Create(HWND parent, const RECT& rect, int id)
         return 0;
     m_Preview = new ImagePreview(m_MapSet);
     m_Splitter = new Splitter;
-
-    RECT page;
-    GetClientRect(&page);
-    const RECT bar = {page.left + BarLeft, page.top, page.left + BarRight, page.bottom};
-    if (!m_Splitter->Create(m_hWnd, bar, SplitterId))
+    if (!splitpage::Create(m_hWnd, Bar, *m_Splitter, SplitterId, *m_Tree, TreeId, *m_Preview, PreviewId))
         return 0;
-    const RECT tree = {page.left, page.top, bar.left, page.bottom};
-    const RECT view = {bar.right, page.top, page.right, page.bottom};
-    if (!m_Tree->Create(m_hWnd, tree, TreeId) || !m_Preview->Create(m_hWnd, view, PreviewId))
-        return 0;
+    // The tree is empty yet: its state pictures may come after the layout.
     if (m_StateImages && ImageList_GetImageCount(m_StateImages) > 2)
         m_Tree->SetStateImageList(m_StateImages);
-    m_Splitter->AddPanes(*m_Tree, m_Preview->GetWindow());
-    m_Splitter->SetLimits(BarLeftLimit, BarRightMargin);
     m_MapSet->AddObserver(0, this, &ImagePreviewTabPage::OnMapSetChanged);
     return 1;
 }
@@ -324,7 +303,6 @@ LRESULT ImagePreviewTabPage::OnShowObject(UINT, WPARAM wParam, LPARAM lParam, BO
 
 LRESULT ImagePreviewTabPage::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)
 {
-    if (m_Splitter && m_Splitter->IsWindow())
-        m_Splitter->Resize(RECT{0, 0, LOWORD(lParam), HIWORD(lParam)}, TRUE);
+    splitpage::Resize(m_Splitter, lParam);
     return 0;
 }

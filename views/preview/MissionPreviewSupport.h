@@ -56,6 +56,21 @@ void OnShown(Preview& preview)
     }
 }
 
+// WM_SHOWWINDOW: hidden, the preview notes whether the editor was on;
+// shown, it takes the state above and its status text. True when shown.
+template <class Preview>
+bool OnShowWindow(Preview& preview, bool shown)
+{
+    if (!shown)
+    {
+        preview.m_EditorWasEnabled = MissionPreviewData::Instance()->IsEditorEnabled();
+        return false;
+    }
+    OnShown(preview);
+    preview.UpdateStatusText(true);
+    return true;
+}
+
 inline void CheckToolButton(ToolBarMissionEditor& bar, UINT id, bool checked)
 {
     bar.SendMessage(TB_CHECKBUTTON, id, MAKELPARAM(checked ? TRUE : FALSE, 0));

@@ -542,17 +542,10 @@ void RasterPreview::OnViewResized()
 LRESULT RasterPreview::OnShowWindow(UINT, WPARAM wParam, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    MissionPreviewData* state = MissionPreviewData::Instance();
-    if (!wParam)
-    {
-        m_EditorWasEnabled = state->IsEditorEnabled();
-        if (m_StatusBar)
-            m_StatusBar->SetIcon(FALSE, 1.0f, 1.0f);
-        return 0;
-    }
-    missionpreview::OnShown(*this);
-    UpdateStatusText(true);
-    UpdateScalePane();
+    if (missionpreview::OnShowWindow(*this, wParam != 0))
+        UpdateScalePane();
+    else if (m_StatusBar)
+        m_StatusBar->SetIcon(FALSE, 1.0f, 1.0f);
     return 0;
 }
 

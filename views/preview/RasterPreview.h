@@ -17,16 +17,10 @@ class RasterPreview : public MissionDataRenderer, public PreviewObject
 {
 public:
     BEGIN_MSG_MAP(RasterPreview)
-        MESSAGE_HANDLER(WM_LBUTTONDOWN, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_LBUTTONUP, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_KEYDOWN, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_MOUSEMOVE, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_ACTIVATE, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_DESTROY, OnOverlayMessage)
+        CHAIN_MSG_MAP(MissionDataRenderer)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
         MESSAGE_HANDLER(WM_PRINTCLIENT, OnPaint)
         MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
-        MESSAGE_HANDLER(WM_NOTIFYFORMAT, OnNotifyFormat)
         CHAIN_MSG_MAP(PreviewObject)
     END_MSG_MAP()
 
@@ -101,7 +95,6 @@ public:
 protected:
     LRESULT OnPaint(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnShowWindow(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnNotifyFormat(UINT, WPARAM, LPARAM, BOOL&) { return NFR_ANSI; }
 
     void DrawRaster(HDC dc, const RECT& area, int index);
     // The box a raster's own scale gives the view, corners of m_ViewRect.

@@ -4,7 +4,6 @@
 #undef SubclassWindow
 
 #include <algorithm>
-#include <new>
 
 #include "core/TextFunctions.h"
 #include "framework/Module.h"
@@ -26,12 +25,6 @@ constexpr int RasterType = 2;
 constexpr int PageIndex = 2;
 constexpr int GroupLevel = 1;
 constexpr int RasterLevel = 2;
-// The tree's width, the splitter bar after it, and the list's height.
-constexpr int TreeWidth = 168;
-constexpr int BarWidth = 4;
-constexpr int ListHeight = 80;
-constexpr int ToolBarMargin = 4;
-constexpr int PreviewMenuPosition = 2;
 constexpr int StateImageSize = 15;
 
 }  // namespace
@@ -40,24 +33,7 @@ RasterPreviewTabPage::RasterPreviewTabPage() = default;
 
 RasterPreviewTabPage::~RasterPreviewTabPage()
 {
-    if (m_MapSet)
-        m_MapSet->AddObserver(1, this, &RasterPreviewTabPage::OnMapSetChanged);
-    if (m_StateImages)
-        ImageList_Destroy(m_StateImages);
-    delete m_Splitter;
-    m_Splitter = nullptr;
-    delete m_Tree;
-    m_Tree = nullptr;
-    delete m_Preview;
-    m_Preview = nullptr;
-    delete m_MissionToolBar;
-    m_MissionToolBar = nullptr;
-    delete m_MissionList;
-    m_MissionList = nullptr;
-    if (m_Database)
-        m_Database->RemoveObserver(this);
-    if (m_hWnd && ::IsWindow(m_hWnd))
-        DestroyWindow();
+    TearDown(&RasterPreviewTabPage::OnMapSetChanged);
 }
 
 HWND RasterPreviewTabPage::TopWindow() const
@@ -67,50 +43,14 @@ HWND RasterPreviewTabPage::TopWindow() const
 
 bool RasterPreviewTabPage::Create(HWND parent, const RECT& rect, UINT id)
 {
-    if (!TabPage::Create(parent, rect, id))
-        return false;
-    const HWND top = TopWindow();
-    PreviewMenu::SetMenu(::GetSubMenu(::GetMenu(top), PreviewMenuPosition));
-    m_MapSet = reinterpret_cast<TessarySet*>(::SendMessageW(top, WM_GET_MAPSET, 0, 0));
-    if (!m_MapSet)
-        return false;
-    m_Tree = new QuendelTreeView;
-    if (!CreateStateImages())
-        return false;
-    m_Preview = new RasterPreview(m_MapSet);
-    m_Splitter = new Splitter;
-
-    RECT page;
-    GetClientRect(&page);
-    if (!m_Splitter->Create(m_hWnd, RECT{page.left + TreeWidth, page.top, page.left + TreeWidth + BarWidth,
-                                         page.bottom},
-                            IDC_RASTER_SPLITTER))
-        return false;
-    m_MissionToolBar = new ToolBarMissionEditor;
-    if (!m_MissionToolBar->Create(m_hWnd))
-        throw std::bad_alloc();
-    m_MissionList = new MissionDataList;
-    if (!m_Preview->Create(m_hWnd, RECT{page.left + TreeWidth + BarWidth, page.top, page.right, page.bottom},
-                           IDC_RASTER_PREVIEW) ||
-        !m_Tree->Create(m_hWnd, RECT{page.left, page.top, page.left + TreeWidth, page.bottom - ListHeight},
-                        IDC_RASTER_TREE) ||
-        !m_MissionList->Create(m_hWnd, RECT{page.left, page.bottom - ListHeight, page.left + TreeWidth, page.bottom},
-                               IDC_MISSION_DATA_LIST))
+    if (!CreatePage(parent, rect, id) || !CreateStateImages() ||
+        !CreateChildren(IDC_RASTER_SPLITTER, IDC_RASTER_PREVIEW, IDC_RASTER_TREE))
         return false;
     if (ImageList_GetImageCount(m_StateImages) > 4)
         m_Tree->SetStateImageList(m_StateImages);
-
-    m_Splitter->AddPanes(*m_Tree, *m_Preview);
-    m_Splitter->AddFixedPane(*m_MissionList);
-    m_Splitter->AddPanes(*m_MissionList, nullptr);
-    RECT bar = {};
-    m_MissionToolBar->GetClientRect(&bar);
-    m_Splitter->SetLimits(page.left + TreeWidth, bar.right + ToolBarMargin);
+    JoinChildren();
     m_Tree->SetWindowLongPtr(GWL_STYLE, m_Tree->GetWindowLongPtr(GWL_STYLE) | TVS_SINGLEEXPAND);
-    m_MapSet->AddObserver(0, this, &RasterPreviewTabPage::OnMapSetChanged);
-    m_Database = reinterpret_cast<MissionDatabase*>(::SendMessageW(top, WM_GET_MISSIONDATABASE, 0, 0));
-    if (m_Database)
-        m_Database->AddObserver(this);
+    Observe(TopWindow(), &RasterPreviewTabPage::OnMapSetChanged);
     return true;
 }
 
@@ -179,10 +119,7 @@ void RasterPreviewTabPage::RefreshMapTree()
         m_CurrentGroupIndex = 0;
     }
     RebuildEnabledMaps();
-    for (CWindow* window : {static_cast<CWindow*>(m_MissionList), static_cast<CWindow*>(m_MissionToolBar),
-                            static_cast<CWindow*>(m_Preview)})
-        if (window && window->IsWindow())
-            window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RedrawChildren(true);
 }
 
 void RasterPreviewTabPage::AddToScaleGroup(int index, uint32_t scale)
@@ -293,10 +230,12 @@ void RasterPreviewTabPage::RebuildEnabledMaps()
     {
         m_EnabledMaps.push_back(-1);
     }
-    m_SomeMapEnabled = !m_EnabledMaps.empty() && m_EnabledMaps.front() != -1 ? 1 : 0;
-    ::SendMessageW(TopWindow(), WM_UPDATE_UI, 0, 0);
+    PublishEnabledMaps();
+}
+
+void RasterPreviewTabPage::ShowEnabledMaps()
+{
     m_Preview->SetEnabledMaps(m_EnabledMaps);
-    m_MissionToolBar->Enable(m_SomeMapEnabled);
 }
 
 void RasterPreviewTabPage::SetGroupEnabled(bool on)
@@ -496,73 +435,12 @@ LRESULT RasterPreviewTabPage::OnRightClick(int id, LPNMHDR, BOOL& handled)
     return 1;
 }
 
-LRESULT RasterPreviewTabPage::OnListNotify(int, LPNMHDR header, BOOL&)
-{
-    return missionpreview::HandBackToList(header);
-}
-
-LRESULT RasterPreviewTabPage::OnToolTip(int, LPNMHDR header, BOOL&)
-{
-    return m_MissionToolBar ? m_MissionToolBar->OnGetDispInfo(header) : 0;
-}
-
-LRESULT RasterPreviewTabPage::OnListItemChanged(int, LPNMHDR, BOOL&)
-{
-    if (m_Preview)
-        m_Preview->Invalidate();
-    return 0;
-}
-
 // ---- Commands
-
-LRESULT RasterPreviewTabPage::OnMissionCommand(WORD, WORD id, HWND control, BOOL&)
-{
-    if (!IsWindowVisible() || !missionpreview::PassOn(TopWindow(), id, control))
-        return 0;
-    missionpreview::ApplyTool(*m_Preview, *m_MissionToolBar, id);
-    m_Preview->SetEnabledMaps(m_EnabledMaps);
-    return 0;
-}
-
-LRESULT RasterPreviewTabPage::OnDelete(WORD, WORD, HWND, BOOL& handled)
-{
-    if (!IsWindowVisible())
-    {
-        handled = FALSE;
-        return 0;
-    }
-    m_Preview->DeleteSelection();
-    return 0;
-}
-
-LRESULT RasterPreviewTabPage::OnPan(WORD, WORD, HWND, BOOL&)
-{
-    missionpreview::Pan(*m_Preview, *m_MissionToolBar);
-    return 0;
-}
-
-LRESULT RasterPreviewTabPage::OnSelect(WORD, WORD, HWND, BOOL&)
-{
-    missionpreview::Select(*m_Preview, *m_MissionToolBar);
-    return 0;
-}
-
-LRESULT RasterPreviewTabPage::OnCenterHere(WORD, WORD, HWND, BOOL&)
-{
-    m_Preview->CenterHere(m_ClickPoint.x, m_ClickPoint.y);
-    return 0;
-}
 
 LRESULT RasterPreviewTabPage::OnEnableAll(WORD, WORD id, HWND, BOOL&)
 {
     SetGroupEnabled(id == ID_PREVIEW_ENABLE_ALL);
     RebuildEnabledMaps();
-    return 0;
-}
-
-LRESULT RasterPreviewTabPage::OnCenterObjectCommand(WORD, WORD, HWND, BOOL&)
-{
-    OnCenterObject();
     return 0;
 }
 
@@ -590,11 +468,6 @@ LRESULT RasterPreviewTabPage::OnReceiverDisplay(WORD, WORD, HWND, BOOL&)
     return 0;
 }
 
-LRESULT RasterPreviewTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    return missionpreview::OnInitMenuPopup(IsWindowVisible() != FALSE, *m_Preview, wParam, lParam, handled);
-}
-
 LRESULT RasterPreviewTabPage::OnShowObject(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
 {
     if (wParam != PageIndex)
@@ -619,12 +492,6 @@ LRESULT RasterPreviewTabPage::OnShowObject(UINT, WPARAM wParam, LPARAM lParam, B
         }
     }
     RebuildEnabledMaps();
-    return 0;
-}
-
-LRESULT RasterPreviewTabPage::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    missionpreview::Resize(m_Splitter, m_MissionToolBar, msg, wParam, lParam);
     return 0;
 }
 
@@ -664,8 +531,6 @@ void RasterPreviewTabPage::OnDatabaseChanged(DBObservable*, int event, unsigned)
         return;
     m_RefreshPending = 0;
     m_Preview->ResetMissionExtent();
-    m_Preview->SetEnabledMaps(m_EnabledMaps);
-    for (CWindow* window : {static_cast<CWindow*>(m_MissionList), static_cast<CWindow*>(m_MissionToolBar)})
-        if (window && window->IsWindow())
-            window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ShowEnabledMaps();
+    RedrawChildren(false);
 }

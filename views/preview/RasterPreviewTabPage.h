@@ -12,20 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/QuendelError.h"
-#include "mission/DBObservable.h"
 #include "resources/resource.h"
 #include "shell/controls/ShellMessages.h"
-#include "shell/controls/TabPage.h"
-#include "views/preview/PreviewMenu.h"
+#include "views/preview/PreviewTabPage.h"
 
-class MissionDataList;
-class MissionDatabase;
-class QuendelTreeView;
 class RasterPreview;
-class Splitter;
-class TessarySet;
-class ToolBarMissionEditor;
 
 // The rasters of one scale denominator, in map-set order.
 struct ScaleGroup
@@ -34,8 +25,10 @@ struct ScaleGroup
     std::vector<int> indices;
 };
 
-class RasterPreviewTabPage : public TabPage, public QuendelError, public PreviewMenu, public DBObserver
+class RasterPreviewTabPage : public PreviewTabPage<RasterPreview>
 {
+    using Base = PreviewTabPage<RasterPreview>;
+
 public:
     BEGIN_MSG_MAP(RasterPreviewTabPage)
         NOTIFY_HANDLER(IDC_RASTER_TREE, NM_CLICK, OnTreeClick)
@@ -47,38 +40,22 @@ public:
         NOTIFY_HANDLER(IDC_RASTER_TREE, TVN_ITEMEXPANDINGW, OnItemExpanding)
         NOTIFY_HANDLER(IDC_RASTER_TREE, TVN_KEYDOWN, OnTreeKeyDown)
         NOTIFY_HANDLER(IDC_RASTER_PREVIEW, NM_RCLICK, OnRightClick)
-        NOTIFY_HANDLER(IDC_MISSION_DATA_LIST, NM_CLICK, OnListNotify)
-        NOTIFY_HANDLER(IDC_MISSION_DATA_LIST, NM_DBLCLK, OnListNotify)
-        NOTIFY_HANDLER(IDC_MISSION_DATA_LIST, LVN_KEYDOWN, OnListNotify)
         NOTIFY_HANDLER(IDC_MISSION_DATA_LIST, NM_RCLICK, OnRightClick)
-        NOTIFY_CODE_HANDLER(TTN_GETDISPINFOA, OnToolTip)
-        NOTIFY_CODE_HANDLER(TTN_GETDISPINFOW, OnToolTip)
-        NOTIFY_CODE_HANDLER(LVN_ITEMCHANGED, OnListItemChanged)
-        COMMAND_RANGE_HANDLER(ID_MISSION_WAYPOINT_UNKNOWN, ID_MISSION_TOOL_ALERTS, OnMissionCommand)
-        COMMAND_ID_HANDLER(ID_EDIT_DELETE, OnDelete)
-        COMMAND_ID_HANDLER(ID_PREVIEW_PAN, OnPan)
-        COMMAND_ID_HANDLER(ID_PREVIEW_SELECT, OnSelect)
-        COMMAND_ID_HANDLER(ID_PREVIEW_CENTER_HERE, OnCenterHere)
         COMMAND_ID_HANDLER(ID_PREVIEW_ENABLE_ALL, OnEnableAll)
         COMMAND_ID_HANDLER(ID_PREVIEW_DISABLE_ALL, OnEnableAll)
-        COMMAND_ID_HANDLER(ID_PREVIEW_CENTER_OBJECT, OnCenterObjectCommand)
         COMMAND_ID_HANDLER(ID_PREVIEW_RECEIVER_DISPLAY, OnReceiverDisplay)
-        MESSAGE_HANDLER(WM_INITMENUPOPUP, OnInitMenuPopup)
         MESSAGE_HANDLER(WM_SHOW_TAB_PAGE, OnShowObject)
-        MESSAGE_HANDLER(WM_SIZE, OnSize)
-        CHAIN_MSG_MAP(TabPage)
+        CHAIN_MSG_MAP(Base)
     END_MSG_MAP()
 
     RasterPreviewTabPage();
     ~RasterPreviewTabPage() override;
-    RasterPreviewTabPage(const RasterPreviewTabPage&) = delete;
-    RasterPreviewTabPage& operator=(const RasterPreviewTabPage&) = delete;
 
     bool Create(HWND parent, const RECT& rect, UINT id);
     BOOL Show(int nCmdShow) override;
-    // The main window's menu state: rasters exist, and some are shown.
+    // The main window's menu state: rasters exist (and, from the base, some
+    // are shown).
     bool HasMaps() const { return m_GroupsExist != 0; }
-    bool HasEnabledMaps() const { return m_SomeMapEnabled != 0; }
     void OnDatabaseChanged(DBObservable* sender, int event, unsigned number) override;
     static void OnMapSetChanged(void* context, bool canUndo);
 
@@ -86,12 +63,6 @@ public:
     void RebuildEnabledMaps();
     void SetGroupEnabled(bool on);
 
-    QuendelTreeView* GetTree() const { return m_Tree; }
-    RasterPreview* GetPreview() const { return m_Preview; }
-    Splitter* GetSplitter() const { return m_Splitter; }
-    MissionDataList* GetMissionDataList() const { return m_MissionList; }
-    ToolBarMissionEditor* GetMissionToolBar() const { return m_MissionToolBar; }
-    const std::vector<int>& GetEnabledMaps() const { return m_EnabledMaps; }
     const std::vector<ScaleGroup>& GetScaleGroups() const { return m_ScaleGroups; }
     HTREEITEM GetCurrentGroupItem() const { return m_CurrentGroupItem; }
     int GetCurrentGroupIndex() const { return m_CurrentGroupIndex; }
@@ -101,7 +72,6 @@ public:
     bool IsItemOn(HTREEITEM item) const;
 
     // Menu state the main window reads; set by RebuildEnabledMaps.
-    int m_SomeMapEnabled = 0;
     int m_GroupsExist = 0;
 
 private:
@@ -111,20 +81,9 @@ private:
     LRESULT OnItemExpanding(int id, LPNMHDR header, BOOL& handled);
     LRESULT OnTreeKeyDown(int id, LPNMHDR header, BOOL& handled);
     LRESULT OnRightClick(int id, LPNMHDR header, BOOL& handled);
-    LRESULT OnListNotify(int id, LPNMHDR header, BOOL& handled);
-    LRESULT OnToolTip(int id, LPNMHDR header, BOOL& handled);
-    LRESULT OnListItemChanged(int id, LPNMHDR header, BOOL& handled);
-    LRESULT OnMissionCommand(WORD code, WORD id, HWND control, BOOL& handled);
-    LRESULT OnDelete(WORD code, WORD id, HWND control, BOOL& handled);
-    LRESULT OnPan(WORD code, WORD id, HWND control, BOOL& handled);
-    LRESULT OnSelect(WORD code, WORD id, HWND control, BOOL& handled);
-    LRESULT OnCenterHere(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnEnableAll(WORD code, WORD id, HWND control, BOOL& handled);
-    LRESULT OnCenterObjectCommand(WORD code, WORD id, HWND control, BOOL& handled);
     LRESULT OnReceiverDisplay(WORD code, WORD id, HWND control, BOOL& handled);
-    LRESULT OnInitMenuPopup(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnShowObject(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
     bool CreateStateImages();
     void AddToScaleGroup(int index, uint32_t scale);
@@ -134,20 +93,11 @@ private:
     void SetItemOn(HTREEITEM item, bool on);
     // Switches a raster item's display flag; true when the map set took it.
     bool ToggleRaster(HTREEITEM item);
-    void OnCenterObject();
-    HWND TopWindow() const;
+    void OnCenterObject() override;
+    HWND TopWindow() const override;
+    void ShowEnabledMaps() override;
 
-    MissionDatabase* m_Database = nullptr;
-    TessarySet* m_MapSet = nullptr;
-    QuendelTreeView* m_Tree = nullptr;
-    RasterPreview* m_Preview = nullptr;
-    Splitter* m_Splitter = nullptr;
-    MissionDataList* m_MissionList = nullptr;
-    ToolBarMissionEditor* m_MissionToolBar = nullptr;
-    HIMAGELIST m_StateImages = nullptr;
     int m_RefreshPending = 0;
-    int m_MissionDataSettled = 1;
-    POINT m_ClickPoint = {0, 0};
     HTREEITEM m_CurrentGroupItem = nullptr;
     int m_CurrentGroupIndex = 0;
     int m_KeepExpandedOnce = 0;
@@ -157,7 +107,5 @@ private:
     int m_EmptyBox = 3;
     int m_TickedBox = 4;
     std::vector<ScaleGroup> m_ScaleGroups;
-    std::vector<int> m_EnabledMaps;
-    HTREEITEM m_LastTreeItem = TVI_FIRST;
     HTREEITEM m_LastGroupItem = nullptr;
 };

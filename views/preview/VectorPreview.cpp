@@ -597,14 +597,7 @@ void VectorPreview::HatchPolarRegion(HDC dc)
 LRESULT VectorPreview::OnShowWindow(UINT, WPARAM wParam, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    MissionPreviewData* state = MissionPreviewData::Instance();
-    if (!wParam)
-    {
-        m_EditorWasEnabled = state->IsEditorEnabled();
-        return 0;
-    }
-    missionpreview::OnShown(*this);
-    UpdateStatusText(true);
-    UpdateScaleText(true);
+    if (missionpreview::OnShowWindow(*this, wParam != 0))
+        UpdateScaleText(true);
     return 0;
 }

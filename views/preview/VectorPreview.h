@@ -21,16 +21,10 @@ class VectorPreview : public PreviewObject, public MissionDataRenderer
 {
 public:
     BEGIN_MSG_MAP(VectorPreview)
-        MESSAGE_HANDLER(WM_LBUTTONDOWN, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_LBUTTONUP, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_KEYDOWN, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_MOUSEMOVE, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_ACTIVATE, OnOverlayMessage)
-        MESSAGE_HANDLER(WM_DESTROY, OnOverlayMessage)
+        CHAIN_MSG_MAP(MissionDataRenderer)
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
         MESSAGE_HANDLER(WM_PRINTCLIENT, OnPaint)
         MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
-        MESSAGE_HANDLER(WM_NOTIFYFORMAT, OnNotifyFormat)
         CHAIN_MSG_MAP(PreviewObject)
     END_MSG_MAP()
 

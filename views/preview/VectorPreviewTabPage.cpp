@@ -3,7 +3,6 @@
 #include <windowsx.h>
 #undef SubclassWindow
 
-#include <new>
 #include <string>
 
 #include "core/TextFunctions.h"
@@ -23,12 +22,6 @@ namespace {
 
 constexpr int VectorType = 1;
 constexpr int PageIndex = 1;
-// The tree's width, the splitter bar after it, and the list's height.
-constexpr int TreeWidth = 168;
-constexpr int BarWidth = 4;
-constexpr int ListHeight = 80;
-constexpr int ToolBarMargin = 4;
-constexpr int PreviewMenuPosition = 2;
 constexpr int StateImageSize = 15;
 
 }  // namespace
@@ -37,24 +30,7 @@ VectorPreviewTabPage::VectorPreviewTabPage() = default;
 
 VectorPreviewTabPage::~VectorPreviewTabPage()
 {
-    if (m_MapSet)
-        m_MapSet->AddObserver(1, this, &VectorPreviewTabPage::OnMapSetChanged);
-    if (m_StateImages)
-        ImageList_Destroy(m_StateImages);
-    delete m_Splitter;
-    m_Splitter = nullptr;
-    delete m_Tree;
-    m_Tree = nullptr;
-    delete m_Preview;
-    m_Preview = nullptr;
-    delete m_MissionToolBar;
-    m_MissionToolBar = nullptr;
-    delete m_MissionList;
-    m_MissionList = nullptr;
-    if (m_Database)
-        m_Database->RemoveObserver(this);
-    if (m_hWnd && ::IsWindow(m_hWnd))
-        DestroyWindow();
+    TearDown(&VectorPreviewTabPage::OnMapSetChanged);
 }
 
 HWND VectorPreviewTabPage::TopWindow() const
@@ -67,50 +43,18 @@ HWND VectorPreviewTabPage::TopWindow() const
 
 bool VectorPreviewTabPage::Create(HWND parent, const RECT& rect, UINT id)
 {
-    if (!TabPage::Create(parent, rect, id))
+    const bool page = CreatePage(parent, rect, id);
+    if (m_hWnd)
+        m_StatusBar = reinterpret_cast<QuendelStatusBar*>(::SendMessageW(TopWindow(), WM_GET_STATUSBAR, 0, 0));
+    if (!page || !m_StatusBar)
         return false;
-    const HWND top = TopWindow();
-    PreviewMenu::SetMenu(::GetSubMenu(::GetMenu(top), PreviewMenuPosition));
-    m_MapSet = reinterpret_cast<TessarySet*>(::SendMessageW(top, WM_GET_MAPSET, 0, 0));
-    m_StatusBar = reinterpret_cast<QuendelStatusBar*>(::SendMessageW(top, WM_GET_STATUSBAR, 0, 0));
-    if (!m_MapSet || !m_StatusBar)
-        return false;
-    m_Tree = new QuendelTreeView;
     CreateStateImages();
-    m_Preview = new VectorPreview(m_MapSet);
-
-    RECT page;
-    GetClientRect(&page);
-    m_Splitter = new Splitter;
-    if (!m_Splitter->Create(m_hWnd, RECT{page.left + TreeWidth, page.top, page.left + TreeWidth + BarWidth,
-                                         page.bottom},
-                            IDC_VECTOR_SPLITTER))
-        return false;
-    m_MissionToolBar = new ToolBarMissionEditor;
-    if (!m_MissionToolBar->Create(m_hWnd))
-        throw std::bad_alloc();
-    if (!m_Preview->Create(m_hWnd, RECT{page.left + TreeWidth + BarWidth, page.top, page.right, page.bottom},
-                           IDC_VECTOR_PREVIEW) ||
-        !m_Tree->Create(m_hWnd, RECT{page.left, page.top, page.left + TreeWidth, page.bottom - ListHeight},
-                        IDC_VECTOR_TREE))
-        return false;
-    m_MissionList = new MissionDataList;
-    if (!m_MissionList->Create(m_hWnd, RECT{page.left, page.bottom - ListHeight, page.left + TreeWidth, page.bottom},
-                               IDC_MISSION_DATA_LIST))
+    if (!CreateChildren(IDC_VECTOR_SPLITTER, IDC_VECTOR_PREVIEW, IDC_VECTOR_TREE))
         return false;
     if (m_StateImages && ImageList_GetImageCount(m_StateImages) > 2)
         m_Tree->SetStateImageList(m_StateImages);
-
-    m_Splitter->AddPanes(*m_Tree, *m_Preview);
-    m_Splitter->AddFixedPane(*m_MissionList);
-    m_Splitter->AddPanes(*m_MissionList, nullptr);
-    RECT bar = {};
-    m_MissionToolBar->GetClientRect(&bar);
-    m_Splitter->SetLimits(page.left + TreeWidth, bar.right + ToolBarMargin);
-    m_MapSet->AddObserver(0, this, &VectorPreviewTabPage::OnMapSetChanged);
-    m_Database = reinterpret_cast<MissionDatabase*>(::SendMessageW(top, WM_GET_MISSIONDATABASE, 0, 0));
-    if (m_Database)
-        m_Database->AddObserver(this);
+    JoinChildren();
+    Observe(TopWindow(), &VectorPreviewTabPage::OnMapSetChanged);
     return true;
 }
 
@@ -152,7 +96,7 @@ void VectorPreviewTabPage::RefreshTree(bool rebuild)
     m_RefreshPending = 0;
     if (!rebuild)
     {
-        m_Preview->ShowMaps(m_EnabledMaps);
+        ShowEnabledMaps();
     }
     else
     {
@@ -178,10 +122,7 @@ void VectorPreviewTabPage::RefreshTree(bool rebuild)
         }
         UpdateShownMaps();
     }
-    for (CWindow* window : {static_cast<CWindow*>(m_MissionList), static_cast<CWindow*>(m_MissionToolBar),
-                            static_cast<CWindow*>(m_Preview)})
-        if (window && window->IsWindow())
-            window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RedrawChildren(true);
 }
 
 void VectorPreviewTabPage::InsertTreeItem(const std::string& name, int index, bool enabled)
@@ -217,10 +158,12 @@ void VectorPreviewTabPage::UpdateShownMaps()
             if (m_MapSet->GetObjectType(i) == VectorType && m_MapSet->IsDisplayEnabled(i))
                 m_EnabledMaps.push_back(i);
     }
-    m_SomeMapEnabled = !m_EnabledMaps.empty() && m_EnabledMaps.front() != -1 ? 1 : 0;
-    ::SendMessageW(TopWindow(), WM_UPDATE_UI, 0, 0);
+    PublishEnabledMaps();
+}
+
+void VectorPreviewTabPage::ShowEnabledMaps()
+{
     m_Preview->ShowMaps(m_EnabledMaps);
-    m_MissionToolBar->Enable(m_SomeMapEnabled);
 }
 
 void VectorPreviewTabPage::SetAllEnabled(bool value)
@@ -305,56 +248,7 @@ LRESULT VectorPreviewTabPage::OnRightClick(int id, LPNMHDR, BOOL&)
     return 0;
 }
 
-LRESULT VectorPreviewTabPage::OnListNotify(int, LPNMHDR header, BOOL&)
-{
-    return missionpreview::HandBackToList(header);
-}
-
-LRESULT VectorPreviewTabPage::OnToolTip(int, LPNMHDR header, BOOL&)
-{
-    return m_MissionToolBar ? m_MissionToolBar->OnGetDispInfo(header) : 0;
-}
-
-LRESULT VectorPreviewTabPage::OnListItemChanged(int, LPNMHDR, BOOL&)
-{
-    if (m_Preview)
-        m_Preview->Invalidate();
-    return 0;
-}
-
 // ---- Commands
-
-LRESULT VectorPreviewTabPage::OnMissionCommand(WORD, WORD id, HWND control, BOOL&)
-{
-    if (!IsWindowVisible() || !missionpreview::PassOn(TopWindow(), id, control))
-        return 0;
-    missionpreview::ApplyTool(*m_Preview, *m_MissionToolBar, id);
-    m_Preview->ShowMaps(m_EnabledMaps);
-    return 0;
-}
-
-LRESULT VectorPreviewTabPage::OnDelete(WORD, WORD, HWND, BOOL& handled)
-{
-    if (!IsWindowVisible())
-    {
-        handled = FALSE;
-        return 0;
-    }
-    m_Preview->DeleteSelection();
-    return 0;
-}
-
-LRESULT VectorPreviewTabPage::OnPan(WORD, WORD, HWND, BOOL&)
-{
-    missionpreview::Pan(*m_Preview, *m_MissionToolBar);
-    return 0;
-}
-
-LRESULT VectorPreviewTabPage::OnSelect(WORD, WORD, HWND, BOOL&)
-{
-    missionpreview::Select(*m_Preview, *m_MissionToolBar);
-    return 0;
-}
 
 LRESULT VectorPreviewTabPage::OnDetailLevel(WORD, WORD, HWND control, BOOL&)
 {
@@ -374,22 +268,10 @@ LRESULT VectorPreviewTabPage::OnZoom(WORD, WORD id, HWND, BOOL&)
     return 0;
 }
 
-LRESULT VectorPreviewTabPage::OnCenterHere(WORD, WORD, HWND, BOOL&)
-{
-    m_Preview->CenterHere(m_ClickPoint.x, m_ClickPoint.y);
-    return 0;
-}
-
 LRESULT VectorPreviewTabPage::OnEnableAll(WORD, WORD id, HWND, BOOL&)
 {
     SetAllEnabled(id == ID_PREVIEW_ENABLE_ALL);
     UpdateShownMaps();
-    return 0;
-}
-
-LRESULT VectorPreviewTabPage::OnCenterObjectCommand(WORD, WORD, HWND, BOOL&)
-{
-    OnCenterObject();
     return 0;
 }
 
@@ -417,11 +299,6 @@ LRESULT VectorPreviewTabPage::OnReceiverDisplay(WORD, WORD, HWND, BOOL&)
     return 0;
 }
 
-LRESULT VectorPreviewTabPage::OnInitMenuPopup(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    return missionpreview::OnInitMenuPopup(IsWindowVisible() != FALSE, *m_Preview, wParam, lParam, handled);
-}
-
 LRESULT VectorPreviewTabPage::OnParentNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     if (LOWORD(wParam) == WM_LBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN)
@@ -444,12 +321,6 @@ LRESULT VectorPreviewTabPage::OnShowObject(UINT, WPARAM wParam, LPARAM lParam, B
         m_Tree->SetCheck(item, index == int(lParam));
     }
     UpdateShownMaps();
-    return 0;
-}
-
-LRESULT VectorPreviewTabPage::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
-    missionpreview::Resize(m_Splitter, m_MissionToolBar, msg, wParam, lParam);
     return 0;
 }
 
