@@ -335,12 +335,7 @@ void RoutePropertiesDlg::ReleaseEditors()
         delete m_RadiusEditor;
         m_RadiusEditor = nullptr;
     }
-    if (m_NameEditor) {
-        if (m_NameEditor->IsWindow())
-            m_NameEditor->UnsubclassWindow(TRUE);
-        delete m_NameEditor;
-        m_NameEditor = nullptr;
-    }
+    ReleaseEditControl(m_NameEditor);
 }
 
 LRESULT RoutePropertiesDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)

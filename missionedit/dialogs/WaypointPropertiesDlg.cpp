@@ -661,14 +661,8 @@ void WaypointPropertiesDlg::ReleaseEditors()
     release(m_RadiusEditor);
     release(m_PositionEditor);
     release(m_MagvarEditor);
-    for (EditControl** filter : {&m_NameEditor, &m_RemarkEditor}) {
-        if (*filter) {
-            if ((*filter)->IsWindow())
-                (*filter)->UnsubclassWindow(TRUE);
-            delete *filter;
-            *filter = nullptr;
-        }
-    }
+    ReleaseEditControl(m_NameEditor);
+    ReleaseEditControl(m_RemarkEditor);
     if (m_IdentityImages) {
         if (IsWindow()) {
             if (HICON icon = reinterpret_cast<HICON>(SendDlgItemMessage(IDC_WPT_IDENTITY_ICON, STM_SETICON, 0)))

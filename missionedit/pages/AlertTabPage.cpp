@@ -4,6 +4,7 @@
 #include "framework/CString.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
+#include "shell/controls/EditControl.h"
 #include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/WaitCursor.h"
 
@@ -32,7 +33,7 @@ AlertTabPage::~AlertTabPage()
         m_LiveUpdates = 0;
         m_MissionData->RemoveObserver(this);
     }
-    ReleaseNameEditor();
+    ReleaseEditControl(m_NameEditor);
     // The windows go first: the panels write no more once the page is gone.
     if (IsWindow())
         DestroyWindow();

@@ -152,7 +152,7 @@ HWND AlertTabPage::BeginNameEdit()
 {
     Alert* alert = GetAlert(m_CurrentAlert);
     const std::string text = alert ? alert->GetName() : "UNUSED    ";
-    ReleaseNameEditor();
+    ReleaseEditControl(m_NameEditor);
     m_NameEditor = new EditControl(m_CellEdit, EditKindName, AlertGridColumns[1].sizing, 0, 0);
     ::SetWindowTextW(m_CellEdit, CString(text.c_str()));
     return m_CellEdit;

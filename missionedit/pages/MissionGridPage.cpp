@@ -3,7 +3,6 @@
 #include "framework/Module.h"
 #include "missionedit/MissionMenu.h"
 #include "shell/controls/DistanceEditor.h"
-#include "shell/controls/EditControl.h"
 #include "shell/controls/ShellMessages.h"
 #include "shell/controls/WaitCursor.h"
 
@@ -89,11 +88,6 @@ void MissionGridPage::ThawGrid(VARIANT_BOOL previous)
 {
     if (m_RedrawAllowed)
         m_Grid.SetRedraw(previous);
-}
-
-void MissionGridPage::ReleaseNameEditor()
-{
-    ReleaseEditControl(m_NameEditor);
 }
 
 void MissionGridPage::ReleaseDistanceEditor(DistanceEditor*& editor)

@@ -87,8 +87,6 @@ protected:
     // The context menu of the kind at the screen point, then its chosen command.
     void TrackContextMenu(UINT context, int x, int y);
 
-    // Takes the name editor's filter off the cell edit and deletes it.
-    void ReleaseNameEditor();
     // Destroys the editor's window, when it still exists, and deletes it.
     static void ReleaseDistanceEditor(DistanceEditor*& editor);
 

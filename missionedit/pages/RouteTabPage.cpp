@@ -5,6 +5,7 @@
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
 #include "mission/Route.h"
+#include "shell/controls/EditControl.h"
 #include "shell/controls/QuendelStatusBar.h"
 #include "shell/controls/ShellMessages.h"
 #include "shell/controls/WaitCursor.h"
@@ -36,7 +37,7 @@ RouteTabPage::~RouteTabPage()
         m_LiveUpdates = 0;
         m_MissionData->RemoveObserver(this);
     }
-    ReleaseNameEditor();
+    ReleaseEditControl(m_NameEditor);
     ReleaseDistanceEditor(m_RadiusEditor);
     // The windows go first: the grid's window outlives no reference to it.
     if (IsWindow())

@@ -412,7 +412,7 @@ HWND RouteTabPage::BeginNameEdit(int row)
     } else {
         RouteDatabase::MakeDefaultName(static_cast<unsigned>(m_CurrentRoute), name);
     }
-    ReleaseNameEditor();
+    ReleaseEditControl(m_NameEditor);
     m_NameEditor = new EditControl(m_CellEdit, EditKindName, "WWWWWWWWWW", 0, 0);
     ::SetWindowTextA(m_CellEdit, name.c_str());
     return m_CellEdit;

@@ -6,6 +6,7 @@
 #include "framework/CString.h"
 #include "mission/MissionDatabase.h"
 #include "mission/MissionText.h"
+#include "shell/controls/EditControl.h"
 #include "shell/controls/MagVarEditor.h"
 #include "shell/controls/PositionEditor.h"
 #include "shell/controls/QuendelStatusBar.h"
@@ -165,7 +166,7 @@ WaypointTabPage::~WaypointTabPage()
         m_LiveUpdates = 0;
         m_MissionData->RemoveObserver(this);
     }
-    ReleaseNameEditor();
+    ReleaseEditControl(m_NameEditor);
     ReleaseDistanceEditor(m_DistanceEditor);
     DeleteRetiredEditors();
     delete m_PositionEditor;

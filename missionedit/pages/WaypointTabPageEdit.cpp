@@ -138,7 +138,7 @@ HWND WaypointTabPage::BeginTextEdit(GridEditInfo* info)
     else
         MissionDatabase::GetDefaultWaypointName(n, text);
 
-    ReleaseNameEditor();
+    ReleaseEditControl(m_NameEditor);
     m_NameEditor = new (std::nothrow) EditControl(m_CellEdit, EditKindName, WaypointGridColumns[column].sizing, 0, 0);
     ::SetWindowTextW(m_CellEdit, CString(TrimRight(text).c_str()));
     return m_CellEdit;
