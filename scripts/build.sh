@@ -7,7 +7,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 arch=$("$root/scripts/arch")
 build=$root/build/$arch
 if [ "$arch" != i686 ]; then
-  echo "build: this machine cannot run 32-bit programs; building and testing for $arch" >&2
+  if [ -n "${QUENDEL_ARCH:-}" ]; then
+    echo "build: QUENDEL_ARCH=$QUENDEL_ARCH; building and testing for $arch" >&2
+  else
+    echo "build: this machine cannot run 32-bit programs; building and testing for $arch" >&2
+  fi
 fi
 cd "$root"
 if [ ! -f "$build/CMakeCache.txt" ]; then
