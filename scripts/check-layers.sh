@@ -34,6 +34,26 @@ allowed() { # include, allowed prefixes...
   return 1
 }
 
+# The sources, NUL-separated: the checkout's, or outside a git checkout every
+# source file but the build folders'.
+sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.h' '*.cpp' '*.hpp' '*.inl'
+  else
+    find . -path ./build -prune -o -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.inl' \) \
+      -printf '%P\0'
+  fi
+}
+
+# Only includes of the project's own folders, in quotes or angle brackets
+# (the root is on the include path, so <shell/x.h> reaches shell/ too).
+project_includes() {
+  local file line include
+  while IFS=: read -r file line include; do
+    [ -d "${include%%/*}" ] && echo "$file:$line:$include"
+  done
+}
+
 status=0
 while IFS=: read -r file line include; do
   for rule in "${rules[@]}"; do
@@ -46,9 +66,9 @@ while IFS=: read -r file line include; do
     fi
     break
   done
-done < <(git ls-files -z -- '*.h' '*.cpp' '*.hpp' '*.inl' |
-         xargs -0 grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' |
-         sed -E 's/^([^:]*):([0-9]+):[^"]*"([^"]*)".*/\1:\2:\3/')
+done < <(sources | xargs -0 grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]*/' |
+         sed -E 's/^([^:]*):([0-9]+):[^"<]*["<]([^">]*)[">].*/\1:\2:\3/' |
+         project_includes)
 
 [ $status -eq 0 ] && echo "layers: every include points down"
 exit $status

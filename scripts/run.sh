@@ -6,7 +6,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$("$root/scripts/build.sh" | tail -n 1) || { echo "run: build failed" >&2; exit 1; }
 export QUENDEL_BUILD=$build
 exe=$build/shell/Quendel.exe
-wineserver() { WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver "$@" >/dev/null 2>&1; }
+# wine-run keeps a WINEPREFIX the user has set; otherwise the build's own.
+prefix=${WINEPREFIX:-$build/wineprefix}
+wineserver() { WINEPREFIX=$prefix /usr/lib/wine/wineserver "$@" >/dev/null 2>&1; }
 
 if [ -n "${DISPLAY:-}" ]; then
   "$root/scripts/run-keys" "$build"
@@ -28,7 +30,7 @@ shot=$build/screenshots/run-main-window.png
 quendel_running() {
   local pid
   for pid in $(pgrep -x Quendel.exe); do
-    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$build/wineprefix" && return 0
+    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
   done
   return 1
 }

@@ -39,7 +39,7 @@ fi
 for t in $(cd "$build" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -i grid); do
   tests+=("$t")
 done
-targets=(Quendel Porvex setup close_main_window "${!filters[@]}")
+targets=(Quendel Porvex setup watch_program "${!filters[@]}")
 for t in "${tests[@]}"; do [ "$t" != programs_start ] && targets+=("$t"); done
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null ||
   { echo "test-i686: build failed"; exit 1; }

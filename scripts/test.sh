@@ -14,6 +14,8 @@ if [ "$(basename "$build")" != i686 ]; then
   echo "test: 32-bit build compiled and linked"
 fi
 
+# The tests run in the build's own prefix, never in one the caller has set.
+unset WINEPREFIX
 started_xvfb=""
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=$("$root/scripts/xvfb-start" "$build") || exit 1

@@ -20,6 +20,13 @@ namespace {
 const DWORD NOTHING_TO_RECEIVE_PAUSE_MS = 8000;
 const DWORD END_ACK_WAIT_MS = 2000;
 
+// A waypoint number of a received alert, or 0 when the place names none.
+unsigned WaypointNumber(uint16_t field)
+{
+    const int16_t number = static_cast<int16_t>(field);
+    return number > 0 ? static_cast<unsigned>(number) : 0u;
+}
+
 std::string Narrow(const std::wstring& text)
 {
     std::string out;
@@ -1140,8 +1147,9 @@ bool DataXferReceive::DecodeAlert(AlertDatabase& alerts, const AlertRecord& reco
         return false;
     Alert* alert = alerts.GetAlert(static_cast<unsigned>(number));
     int ok = alert && mode ? alert->SetMode(mode) : 0;
-    // Waypoint numbers are unsigned: 0 names none, any other must exist.
-    const unsigned first = record.Waypoint1, second = record.Waypoint2;
+    // Waypoint numbers are signed: 0 or below names none (receivers fill
+    // unused places with 0 or 0xFFFF); any other must exist.
+    const unsigned first = WaypointNumber(record.Waypoint1), second = WaypointNumber(record.Waypoint2);
     Distance distance;
     auto setDistance = [&]() {
         return SetIn(distance, Find(DistanceUnit::Meters, static_cast<int16_t>(record.DistanceUnit)),
@@ -1156,10 +1164,10 @@ bool DataXferReceive::DecodeAlert(AlertDatabase& alerts, const AlertRecord& reco
     } else if (auto* area = dynamic_cast<AlertArea*>(alert)) {
         const AlertAreaMode* areaMode = Find(AlertAreaMode::Inside, static_cast<int16_t>(record.AreaMode));
         ok &= areaMode ? area->SetAreaMode(areaMode) : 0;
-        // The list runs up to the first 0; a number behind it is one whose
-        // place is missing.
+        // The list runs up to the first place that names none; a number
+        // behind it is one whose place is missing.
         unsigned listed[15] = {first, second};
-        std::copy(record.AreaWaypoints, record.AreaWaypoints + 13, listed + 2);
+        std::transform(record.AreaWaypoints, record.AreaWaypoints + 13, listed + 2, WaypointNumber);
         bool ended = false;
         for (unsigned j = 0; j < 15 && ok; ++j) {
             if (!listed[j])

@@ -3,21 +3,24 @@
 set -u
 build=$1
 run() { QUENDEL_BUILD=$build "$(dirname "$0")/../../scripts/wine-run" "$@"; }
+# A program watched from outside: a box it puts up ends it at once, named
+# (exit code 92), instead of waiting for an answer that never comes.
+watch() { run "$build/tests/smoke/watch_program.exe" "$@" </dev/null; }
 fail=0
 # setup: with .NET 4 registered it starts msiexec on its Win10 package, which
 # the build does not hold: msiexec's code for a missing package (2 under Wine).
 run reg add 'HKLM\SOFTWARE\Microsoft\NET Framework Setup\NDP\v4' /f >/dev/null 2>&1
-run "$build/setup/setup.exe" </dev/null >/dev/null 2>&1; rc=$?
+watch run 'Z:'"$build/setup/setup.exe"; rc=$?
 [ $rc -eq 2 ] || { echo "setup.exe exited $rc"; fail=1; }
 # Porvex: started without the name of a link it ends with 1.
 run "$build/seriallink/Porvex.exe" </dev/null >/dev/null 2>&1; rc=$?
 [ $rc -eq 1 ] || { echo "Porvex.exe without arguments exited $rc"; fail=1; }
 # Quendel: the main window comes up, and closed as a user closes it the
-# program ends with 0 (90: no window came up, 91: it did not end); so also
-# with the map service registered, registered at a missing program, and
-# registered without its type library.
+# program ends with 0 (90: no window came up, 91: it did not end, 92: a box
+# came up); so also with the map service registered, registered at a missing
+# program, and registered without its type library.
 quendel() {
-  run "$build/tests/smoke/close_main_window.exe" 'Z:'"$build/shell/Quendel.exe" </dev/null; rc=$?
+  watch close 'Z:'"$build/shell/Quendel.exe"; rc=$?
   [ $rc -eq 0 ] || { echo "Quendel.exe closed with WM_CLOSE exited $rc ($1)"; fail=1; }
 }
 service=$build/peers/mapservice/MapService.exe

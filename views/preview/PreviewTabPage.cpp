@@ -63,14 +63,16 @@ bool PreviewTabPage<Preview>::CreateChildren(UINT splitterId, UINT previewId, UI
 template <class Preview>
 void PreviewTabPage<Preview>::JoinChildren()
 {
-    m_Splitter->AddPanes(*m_Tree, *m_Preview);
-    m_Splitter->AddFixedPane(*m_MissionList);
-    m_Splitter->AddPanes(*m_MissionList, nullptr);
+    // The limits first: the layout that AddPanes runs ends the preview at the
+    // right margin, clear of the mission tool bar.
     RECT page;
     GetClientRect(&page);
     RECT bar = {};
     m_MissionToolBar->GetClientRect(&bar);
     m_Splitter->SetLimits(page.left + TreeWidth, bar.right + ToolBarMargin);
+    m_Splitter->AddPanes(*m_Tree, *m_Preview);
+    m_Splitter->AddFixedPane(*m_MissionList);
+    m_Splitter->AddPanes(*m_MissionList, nullptr);
 }
 
 template <class Preview>
