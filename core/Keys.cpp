@@ -41,3 +41,11 @@ bool GetMissionKey(unsigned char key[KeyLength])
 {
     return ReadKey(MissionKeyValueName, key);
 }
+
+bool HasMapDataKey()
+{
+    unsigned char key[KeyLength];
+    const bool found = GetMapDataKey(key);
+    SecureZeroMemory(key, sizeof key);
+    return found;
+}

@@ -22,6 +22,8 @@ constexpr QuendelErrorLst MissingKeyError = QuendelError::MissingKey;
 // value is missing, not binary or not exactly 56 bytes long.
 bool GetMapDataKey(unsigned char key[KeyLength]);
 bool GetMissionKey(unsigned char key[KeyLength]);
+// Whether the map-data key is there and whole; the copy read is wiped.
+bool HasMapDataKey();
 
 // Where the keys live; tests write their own keys there.
 extern const wchar_t* const KeysRegistryPath;

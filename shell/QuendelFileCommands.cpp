@@ -260,7 +260,7 @@ bool Quendel::SaveMapSet()
             format = SaveFormatMapSetCompressed;
     }
     bool result = false;
-    if (m_MapSet->Save(path, format)) {
+    if (m_MapSet->Save(path, format, m_hWnd)) {
         Refresh();
         m_MapSetUntitled = 0;
         result = true;
@@ -301,7 +301,7 @@ bool Quendel::SaveDocumentAs(int kind)
         // Both writers report their own failures with message 13 (or the
         // key's message), so none is added here.
         if (kind == MapSetObjectsTab) {
-            result = m_MapSet->Save(WidenText(path), format);
+            result = m_MapSet->Save(WidenText(path), format, m_hWnd);
             if (result)
                 m_MapSetUntitled = 0;
         } else {

@@ -1,6 +1,7 @@
 // Mission-data commands.
 #include "shell/Quendel.h"
 
+#include "core/Keys.h"
 #include "mission/MissionDatabase.h"
 #include "mission/files/CSVArchiver.h"
 #include "mission/files/MergeDatabase.h"
@@ -57,6 +58,15 @@ void ImportMissionFile(const std::string& path, int kind, MissionDatabase& targe
     }
 }
 
+// The file messages name the file; the key's message names nothing.
+void ReportFileError(HWND owner, QuendelErrorLst error, const std::string& path)
+{
+    if (error == MissingKeyError)
+        ::ReportError(owner, error);
+    else
+        ::ReportError(owner, error, path);
+}
+
 } // namespace
 
 bool Quendel::NewMissionData()
@@ -84,7 +94,7 @@ void Quendel::ReportMissionFailure(const std::string& path)
     } catch (const ValidationResponse& response) {
         ::ReportError(m_hWnd, QuendelError::InvalidMissionData, response.GetMessages());
     } catch (QuendelErrorLst error) {
-        ::ReportError(m_hWnd, error, path);
+        ReportFileError(m_hWnd, error, path);
     } catch (const std::bad_alloc&) {
         ::ReportError(m_hWnd, QuendelError::MemoryAllocationFailed);
     } catch (...) {
@@ -204,8 +214,8 @@ bool Quendel::WriteMissionData(std::string path, int format)
         }
     } catch (QuendelErrorLst error) {
         if (error == QuendelError::SaveError || error == QuendelError::CorruptFile ||
-            error == QuendelError::FileOpenError) {
-            ::ReportError(m_hWnd, error, path);
+            error == QuendelError::FileOpenError || error == MissingKeyError) {
+            ReportFileError(m_hWnd, error, path);
             reported = true;
         }
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/Keys.h"
 #include "mapset/document/TessarySet.h"
 #include "mission/MissionDatabase.h"
 #include "resources/datatransfer_ids.h"
@@ -349,6 +350,11 @@ LRESULT DataXferSend::OnStart(WORD, WORD id, HWND, BOOL&)
     if (id == IDC_SEND_SETTINGS) {
         ComPortSettings settings;
         settings.DoModal(::GetActiveWindow());
+        return 0;
+    }
+    // Without the keys no row can send: the message once, not once a row.
+    if (m_RowCount > 0 && m_Threads[0] && !m_Threads[0]->HasKeys()) {
+        ReportError(m_hWnd, MissingKeyError);
         return 0;
     }
     if (id == IDC_SEND_START_ALL) {

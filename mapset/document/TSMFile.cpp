@@ -456,6 +456,10 @@ bool TSMFile::Write(const uint8_t* payload, uint32_t bytes)
 
 bool TSMFile::IsCompressed()
 {
+    // Without the key nothing can be read; the command that needs the key
+    // reports it.
+    if (!HasMapDataKey())
+        return false;
     const std::wstring path = m_Open ? m_Path : m_LastPath;
     if (!Open(path, GENERIC_READ) || !BeginRead())
     {

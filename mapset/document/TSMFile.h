@@ -83,7 +83,8 @@ public:
     // 16-bit sum of the little-endian words; an odd last byte counts alone.
     static uint16_t Checksum(const uint8_t* bytes, uint32_t count);
     // Reads the file at the path last opened: true for a payload that starts
-    // with the compressed signature or a record magic.
+    // with the compressed signature or a record magic. Without the map-data
+    // key false, and nothing is shown.
     bool IsCompressed();
 
     const std::wstring& GetPath() const { return m_Path; }

@@ -95,9 +95,10 @@ public:
     // is as it was.
     bool Load(const std::wstring& path, int position = 0, HWND owner = nullptr);
     // Writes the set in format 1 (previews) or 2 (none) to a new file beside
-    // the target that then replaces it; on failure message 13 and the old
-    // file is untouched.
-    bool Save(const std::wstring& path, int format);
+    // the target that then replaces it; on failure message 13 (50 without
+    // the map-data key, and no file is made) on the owner and the old file
+    // is untouched.
+    bool Save(const std::wstring& path, int format, HWND owner = nullptr);
     // A format-2 or bare payload, parsed with the conversion progress dialog.
     bool LoadCompressed(const MapSetSignature& signature, const uint8_t* payload, uint32_t bytes, HWND owner,
                         const std::wstring& path, int position);

@@ -541,16 +541,13 @@ uint32_t TessarySet::SerializePayload(void** out, int format)
 // ---------------------------------------------------------------------------
 // Save and Load
 
-bool TessarySet::Save(const std::wstring& path, int format)
+bool TessarySet::Save(const std::wstring& path, int format, HWND owner)
 {
     if (!m_Open || path.empty())
         return false;
-    unsigned char key[KeyLength];
-    const bool keyed = GetMapDataKey(key);
-    SecureZeroMemory(key, sizeof key);
-    if (!keyed)
+    if (!HasMapDataKey())
     {
-        ReportError(nullptr, MissingKeyError);
+        ReportError(owner, MissingKeyError);
         return false;
     }
     // The payload is enciphered and written as it is produced, to a file
@@ -560,7 +557,7 @@ bool TessarySet::Save(const std::wstring& path, int format)
     saved = file.Close() && saved;
     if (!saved)
     {
-        ReportError(nullptr, QuendelError::SaveError, path);
+        ReportError(owner, QuendelError::SaveError, path);
         return false;
     }
     m_Modified = false;

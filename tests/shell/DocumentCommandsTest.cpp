@@ -59,11 +59,13 @@ public:
     std::deque<int> answers;
     std::vector<std::wstring> captions;
     std::vector<std::wstring> texts;
+    std::vector<HWND> owners;
 
 private:
-    static int Handle(void* context, HWND, const wchar_t* text, const wchar_t* caption, UINT)
+    static int Handle(void* context, HWND owner, const wchar_t* text, const wchar_t* caption, UINT)
     {
         auto* self = static_cast<BoxAnswers*>(context);
+        self->owners.push_back(owner);
         self->captions.push_back(caption);
         self->texts.push_back(text);
         if (self->answers.empty())
@@ -167,18 +169,28 @@ protected:
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                                                  nullptr, &machine, nullptr));
         ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine));
-        unsigned char key[KeyLength];
+        PutKeys(KeyLength);
+        MainWindowFixture::SetUp();
+    }
+
+    // Both test keys cut to 'length' bytes; 0 removes them.
+    void PutKeys(DWORD length)
+    {
         HKEY keys = nullptr;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeysRegistryPath, 0, nullptr, 0, KEY_SET_VALUE,
                                                  nullptr, &keys, nullptr));
-        for (int i = 0; i < KeyLength; ++i)
-            key[i] = static_cast<unsigned char>(0x3C ^ (i * 13));
-        RegSetValueExW(keys, MapDataKeyValueName, 0, REG_BINARY, key, KeyLength);
-        for (int i = 0; i < KeyLength; ++i)
-            key[i] = static_cast<unsigned char>(0x71 ^ (i * 7));
-        RegSetValueExW(keys, MissionKeyValueName, 0, REG_BINARY, key, KeyLength);
+        const wchar_t* const names[2] = {MapDataKeyValueName, MissionKeyValueName};
+        const int seeds[2][2] = {{0x3C, 13}, {0x71, 7}};
+        for (int kind = 0; kind < 2; ++kind) {
+            unsigned char key[KeyLength];
+            for (int i = 0; i < KeyLength; ++i)
+                key[i] = static_cast<unsigned char>(seeds[kind][0] ^ (i * seeds[kind][1]));
+            if (length)
+                RegSetValueExW(keys, names[kind], 0, REG_BINARY, key, length);
+            else
+                RegDeleteValueW(keys, names[kind]);
+        }
         RegCloseKey(keys);
-        MainWindowFixture::SetUp();
     }
 
     void TearDown() override
@@ -716,6 +728,122 @@ TEST_F(DocumentCommandsTest, CommandsEndingIdleKeepTheCounters)
     EXPECT_FALSE(MapSet().IsOpen());
     EXPECT_EQ("", bar.GetPaneText(1));
     EXPECT_EQ("", bar.GetPaneText(2));
+}
+
+// Without whole keys every command that reads or writes an enciphered file
+// stops at message 50, shown once on the main window, and writes nothing;
+// CSV needs no key.
+TEST_F(DocumentCommandsTest, MissingOrDamagedKeysStopEachFileCommandOnce)
+{
+    OpenMapSet();
+    InsertImage("a.png");
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE_AS, Path("keyed.tsm"), 1, dialogs);
+        SaveAs(ID_FILE_SAVE_AS, Path("other.tsm"), 2, dialogs);
+    }
+    NewSampleMission();
+    {
+        DialogAnswers dialogs;
+        SaveAs(ID_FILE_SAVE_AS, Path("other.tsd"), 1, dialogs);
+        SaveAs(ID_FILE_SAVE_AS, Path("keyed.tsd"), 1, dialogs);
+    }
+    const std::string keyedMap = ReadAll(Path("keyed.tsm")), keyedMission = ReadAll(Path("keyed.tsd"));
+    ASSERT_FALSE(keyedMap.empty());
+    ASSERT_FALSE(keyedMission.empty());
+
+    enum Edit { None, EditMission, EditMapSet };
+    struct Case
+    {
+        const char* what;
+        int tab;
+        UINT command;
+        int dialog;  // 0: none
+        const char* file;
+        int filter;
+        Edit edit;
+        const wchar_t* captions;
+    };
+    const Case cases[] = {
+        {"mission Save As tsd", Quendel::MissionDataTab, ID_FILE_SAVE_AS, DialogAnswers::SaveFile, "new.tsd", 1, None,
+         L"Missing Key"},
+        {"mission Save", Quendel::MissionDataTab, ID_FILE_SAVE, 0, "", 0, EditMission, L"Missing Key"},
+        {"mission Open tsd", Quendel::MissionDataTab, ID_FILE_OPEN, DialogAnswers::OpenFile, "other.tsd", 1, None,
+         L"Missing Key"},
+        {"Merge Mission Data tsd", Quendel::MissionDataTab, ID_FILE_MERGE_MISSION_DATA, DialogAnswers::OpenFile,
+         "other.tsd", 1, None, L"Missing Key"},
+        {"mission Save As csv", Quendel::MissionDataTab, ID_FILE_SAVE_AS, DialogAnswers::SaveFile, "new.csv", 2, None,
+         L""},
+        {"map set Save As", Quendel::MapSetObjectsTab, ID_FILE_SAVE_AS, DialogAnswers::SaveFile, "new.tsm", 1, None,
+         L"Missing Key"},
+        {"map set Save", Quendel::MapSetObjectsTab, ID_FILE_SAVE, 0, "", 0, EditMapSet, L"Missing Key"},
+        {"map set Open", Quendel::MapSetObjectsTab, ID_FILE_OPEN, DialogAnswers::OpenFile, "other.tsm", 1, None,
+         L"Missing Key"},
+        {"map set Insert", Quendel::MapSetObjectsTab, ID_FILE_INSERT_MAP_SET, DialogAnswers::OpenFile, "other.tsm", 1,
+         None, L"Missing Key"},
+    };
+    for (DWORD length : {0ul, 10ul}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (length ? ", damaged keys" : ", no keys"));
+            // Each case starts from the two files, open and unchanged.
+            PutKeys(KeyLength);
+            {
+                BoxAnswers questions;
+                questions.Push(IDNO);
+                questions.Push(IDNO);
+                DialogAnswers dialogs;
+                dialogs.Push(DialogAnswers::OpenFile, {1, Path("keyed.tsm")});
+                dialogs.Push(DialogAnswers::OpenFile, {1, Path("keyed.tsd")});
+                Command(ID_FILE_OPEN);
+                Command(ID_FILE_OPEN);
+            }
+            ASSERT_EQ("keyed.tsd", window->m_MissionName);
+            ASSERT_EQ(L"keyed.tsm", MapSet().GetName());
+            ASSERT_EQ(1, MapSet().GetObjectCount());
+            if (c.edit == EditMission) {
+                Mission().DeleteWaypoint(3);
+                Pump();
+            } else if (c.edit == EditMapSet) {
+                MapSet().SetModified();
+            }
+            window->m_CurrentTab = c.tab;
+
+            PutKeys(length);
+            BoxAnswers boxes;
+            DialogAnswers dialogs;
+            if (c.dialog)
+                dialogs.Push(c.dialog, {1, Path(c.file), c.filter});
+            Command(c.command);
+            EXPECT_EQ(c.captions, boxes.Captions());
+            if (!boxes.texts.empty()) {
+                EXPECT_EQ(std::wstring::npos, boxes.texts[0].find(Wide(folder))) << "names no file";
+                // Insert reports its file errors on no owner.
+                if (c.command != ID_FILE_INSERT_MAP_SET) {
+                    EXPECT_EQ(window->m_hWnd, boxes.owners[0]);
+                }
+            }
+            EXPECT_EQ(keyedMap, ReadAll(Path("keyed.tsm")));
+            EXPECT_EQ(keyedMission, ReadAll(Path("keyed.tsd")));
+            for (const char* name : {"new.tsd", "new.tsm"})
+                EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path(name).c_str())) << name;
+            if (c.command == ID_FILE_SAVE_AS && c.filter == 2) {
+                EXPECT_EQ("new.csv", window->m_MissionName);
+                EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("new.csv").c_str()));
+                DeleteFileA(Path("new.csv").c_str());
+                continue;
+            }
+            EXPECT_EQ("keyed.tsd", window->m_MissionName);
+            EXPECT_EQ(c.edit == EditMission ? 1 : 0, window->m_MissionModified);
+            EXPECT_EQ(c.edit != EditMission, Mission().IsWaypointInUse(3));
+            // Open closes the set before it reads; the others leave it as it was.
+            if (c.command != ID_FILE_OPEN || c.tab != Quendel::MapSetObjectsTab) {
+                EXPECT_EQ(L"keyed.tsm", MapSet().GetName());
+                EXPECT_EQ(1, MapSet().GetObjectCount());
+                EXPECT_EQ(c.edit == EditMapSet, MapSet().IsModified());
+            }
+        }
+    }
+    Shot("after-missing-keys");
 }
 
 // Change events: one outside a bracket creates the document; the end of a

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/MessageBoxSeam.h"
 #include "core/Preferences.h"
 #include "resources/datatransfer_ids.h"
 #include "shell/controls/ShellMessages.h"
@@ -306,6 +307,35 @@ TEST_F(SendDialog, AbortThenStartAgain)
     EXPECT_EQ(Outcome(0), "Complete");
     Click(IDC_SEND_QUIT);
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// Without a whole key no row starts, and Start All says so once, not once a
+// row.
+TEST_F(SendDialog, MissingKeyIsShownOncePerStart)
+{
+    HKEY stored = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, KeysRegistryPath, 0, KEY_SET_VALUE, &stored), ERROR_SUCCESS);
+    RegDeleteValueW(stored, MapDataKeyValueName);
+    RegCloseKey(stored);
+    Open();
+    SelectOnly({0, 1});
+    MessageBoxCapture boxes(IDOK);
+    Click(IDC_SEND_START_ALL);
+    EXPECT_EQ(dialog->m_RunningCount, 0);
+    EXPECT_EQ(boxes.GetShown().size(), 1u);
+    ClickRow(0, IDC_SEND_ROW_START);
+    const std::vector<MessageBoxCapture::Shown> shown = boxes.GetShown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& box : shown) {
+        EXPECT_EQ(box.caption, L"Missing Key");
+        EXPECT_EQ(box.owner, hwnd);
+    }
+    EXPECT_EQ(dialog->m_RunningCount, 0);
+    for (int row : {0, 1}) {
+        EXPECT_EQ(Outcome(row), "Idle...") << row;
+        EXPECT_TRUE(Visible(row, IDC_SEND_ROW_START)) << row;
+    }
+    EXPECT_TRUE(Enabled(IDC_SEND_QUIT));
 }
 
 // Sixteen rows at once: a silent receiver and one whose line flips bytes

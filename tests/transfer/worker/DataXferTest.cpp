@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "InProcessLink.h"
@@ -9,6 +10,7 @@
 #include "core/MessageBoxSeam.h"
 #include "seriallink/Porvex.h"
 #include "transfer/DataXfer.h"
+#include "transfer/DataXferReceive.h"
 
 namespace {
 
@@ -405,6 +407,16 @@ TEST_F(InProcessLink, PlainMessagesAndSignals)
     EXPECT_TRUE(posted.Flags & SLOT_PARENT_STAMPED);
 }
 
+// The transfer messages posted to the dialog so far.
+std::vector<MSG> TakePosted(HWND dialog)
+{
+    std::vector<MSG> messages;
+    MSG msg;
+    while (PeekMessageW(&msg, dialog, WM_APP, WM_APP + 20, PM_REMOVE))
+        messages.push_back(msg);
+    return messages;
+}
+
 // Runs a worker whose link cannot come up; the transfer must not run.
 std::vector<MSG> RunWithoutLink(HWND dialog, WPARAM row, const char* port, bool& ran)
 {
@@ -416,11 +428,17 @@ std::vector<MSG> RunWithoutLink(HWND dialog, WPARAM row, const char* port, bool&
         return XFER_COMPLETE;
     });
     EXPECT_EQ(xfer.Link.Mapping, nullptr) << "no link is left";
-    std::vector<MSG> messages;
-    MSG msg;
-    while (PeekMessageW(&msg, dialog, WM_APP, WM_APP + 20, PM_REMOVE))
-        messages.push_back(msg);
-    return messages;
+    return TakePosted(dialog);
+}
+
+// The receive worker's whole run, posting to dialog.
+std::vector<MSG> RunReceiveWorker(HWND dialog)
+{
+    std::unique_ptr<DataXferReceive> receive(new DataXferReceive(nullptr, nullptr));
+    receive->m_Target = dialog;
+    receive->ThreadMain();
+    EXPECT_EQ(receive->Link.Mapping, nullptr) << "no link is left";
+    return TakePosted(dialog);
 }
 
 class Dialog {
@@ -433,9 +451,12 @@ private:
     HWND m_Window;
 };
 
+// Send and receive workers alike: one message, no link, no transfer.
 TEST(DataXferRun, MissingKeyEndsBeforeTheLink)
 {
+    for (bool receiving : {false, true})
     for (bool damaged : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (receiving ? "receive" : "send") << (damaged ? " damaged" : " missing"));
         TestKeys keys(damaged);
         if (damaged) {
             HKEY k = nullptr;
@@ -447,11 +468,11 @@ TEST(DataXferRun, MissingKeyEndsBeforeTheLink)
         MessageBoxCapture boxes(IDOK);
         Dialog dialog;
         bool ran = false;
-        std::vector<MSG> posted = RunWithoutLink(dialog, 3, "COM3", ran);
+        std::vector<MSG> posted = receiving ? RunReceiveWorker(dialog) : RunWithoutLink(dialog, 3, "COM3", ran);
         EXPECT_FALSE(ran);
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].message, WM_XFER_ABORTED);
-        EXPECT_EQ(posted[0].wParam, 3u);
+        EXPECT_EQ(posted[0].wParam, receiving ? 0u : 3u);
         ASSERT_EQ(boxes.GetShown().size(), 1u);
         EXPECT_EQ(boxes.GetLast().owner, static_cast<HWND>(dialog));
         EXPECT_NE(boxes.GetLast().caption.find(L"Missing Key"), std::wstring::npos);
