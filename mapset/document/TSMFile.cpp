@@ -24,13 +24,26 @@ constexpr uint32_t ChunkHeadroom = PayloadInput::PeekLimit;
 constexpr int ChunkCount = 16;
 static_assert(ChunkBytes % 8 == 0, "whole cipher blocks");
 
-// Sum of the little-endian 16-bit words of an even count of bytes.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the checksum reads the words in memory order");
+
+// Sum, modulo 2^16, of the little-endian 16-bit words of an even count of
+// bytes. The words are read two at a time: 'all' sums the pairs and 'low'
+// their first words, so that (all - low) >> 16 is the sum of the second
+// words modulo 2^16, whatever wrapped on the way.
 uint32_t SumWords(const uint8_t* bytes, uint32_t count)
 {
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i + 1 < count; i += 2)
+    uint32_t all = 0, low = 0, i = 0;
+    for (; count - i >= 4; i += 4)
+    {
+        uint32_t pair;
+        std::memcpy(&pair, bytes + i, 4);
+        all += pair;
+        low += pair & 0xFFFF;
+    }
+    uint32_t sum = low + ((all - low) >> 16);
+    if (count - i >= 2)
         sum += uint32_t(bytes[i]) | (uint32_t(bytes[i + 1]) << 8);
-    return sum;
+    return sum & 0xFFFF;
 }
 
 // The name the file wrapper takes (the active code page). A path with a

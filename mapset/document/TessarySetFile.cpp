@@ -345,7 +345,7 @@ bool TessarySet::ParseRecords(PayloadInput& input, int position, const MapSetSig
                 std::unique_ptr<MapSetNode> node(new (std::nothrow) MapSetNode);
                 const std::size_t blockBytes = recordBytes + RecordSpareBytes(head.Type);
                 if (node)
-                    node->Record = AllocateRecordBlock(blockBytes);
+                    node->Record = AllocateRecordBlock(blockBytes, recordBytes);
                 if (!node || !node->Record)
                     return refuse(QuendelError::MemoryAllocationFailed);
                 node->BlockBytes = blockBytes;

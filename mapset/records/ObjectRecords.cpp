@@ -12,6 +12,16 @@ uint16_t* AllocateRecordBlock(std::size_t bytes)
     return static_cast<uint16_t*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes));
 }
 
+uint16_t* AllocateRecordBlock(std::size_t bytes, std::size_t filled)
+{
+    if (filled > bytes)
+        return nullptr;
+    auto* block = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED, bytes));
+    if (block)
+        std::memset(block + filled, 0, bytes - filled);
+    return reinterpret_cast<uint16_t*>(block);
+}
+
 void FreeRecordBlock(void* block)
 {
     if (block)

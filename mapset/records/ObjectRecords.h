@@ -209,6 +209,9 @@ inline uint32_t RowWords(uint32_t columns) { return (columns + 7) / 8; }
 // larger than their length, so that a split can insert it in place.
 // Null when the block cannot be allocated (nothing reported).
 uint16_t* AllocateRecordBlock(std::size_t bytes);
+// The same block for a caller that writes its first 'filled' bytes at once:
+// only the bytes after them are zeroed.
+uint16_t* AllocateRecordBlock(std::size_t bytes, std::size_t filled);
 void FreeRecordBlock(void* block);
 
 // The head of a new record: magic, type, length, kind code; split offset and

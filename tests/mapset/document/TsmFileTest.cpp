@@ -120,6 +120,44 @@ TEST_F(TsmFileTest, MixedSetRoundTripsRecordForRecordInBothFormats)
     EXPECT_TRUE(m_Boxes.GetShown().empty());
 }
 
+namespace {
+
+// The stored checksum: the 16-bit sum of the little-endian words, an odd
+// last byte alone, summed here one byte pair at a time.
+uint16_t PlainChecksum(const uint8_t* bytes, std::size_t count)
+{
+    uint32_t sum = 0;
+    for (std::size_t i = 0; i < count; i += 2)
+        sum += bytes[i] | (i + 1 < count ? bytes[i + 1] << 8 : 0);
+    return uint16_t(sum);
+}
+
+}  // namespace
+
+TEST_F(TsmFileTest, ChecksumIsTheSumOfTheWordsHoweverLongAndWhereverItStarts)
+{
+    // All 0xFF bytes make every partial sum wrap.
+    std::vector<uint8_t> full(300001, 0xFF), mixed(300001);
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = uint8_t(i * 131 + i / 256 + 7);
+    for (const std::vector<uint8_t>* bytes : {&full, &mixed})
+        for (std::size_t start : {0, 1, 3})
+            for (std::size_t count : {0, 1, 2, 3, 4, 5, 6, 7, 9, 65537, 300000})
+                ASSERT_EQ(TSMFile::Checksum(bytes->data() + start, uint32_t(count)),
+                          PlainChecksum(bytes->data() + start, count))
+                    << (bytes == &full ? "full " : "mixed ") << start << " " << count;
+
+    // A payload of several of the writer's pieces: the header holds the sum
+    // of the stored bytes behind it.
+    TessarySet set;
+    BuildMixedSet(set);
+    const std::wstring path = PathOf("summed.tsm");
+    ASSERT_TRUE(set.Save(path, 1));
+    const std::vector<uint8_t> file = ReadWholeFile(m_Folder.File("summed.tsm"));
+    ASSERT_GT(file.size(), 1000000u);
+    EXPECT_EQ(file[120] | file[121] << 8, PlainChecksum(file.data() + 122, file.size() - 122));
+}
+
 TEST_F(TsmFileTest, FormatOnePayloadOfOneImage)
 {
     TessarySet set;
