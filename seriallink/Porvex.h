@@ -102,6 +102,15 @@ struct LastReceivedFrame {
     uint32_t Sequence;
 };
 
+// The calls through which the reader thread waits for comm events and
+// fetches the results of its waits and reads; tests put in their own to
+// make them fail on cue.
+struct PortWaitCalls {
+    BOOL(WINAPI* SetMask)(HANDLE port, DWORD mask);
+    BOOL(WINAPI* WaitEvent)(HANDLE port, DWORD* events, OVERLAPPED* overlapped);
+    BOOL(WINAPI* Result)(HANDLE port, OVERLAPPED* overlapped, DWORD* bytes, BOOL wait);
+};
+
 const uint32_t RECEIVE_ACCUMULATOR_BYTES = 32000;
 const DWORD IDLE_WAIT_MS = 500;
 const DWORD STOP_THREADS_TIMEOUT_MS = 20000;
@@ -157,6 +166,7 @@ public:
     uint64_t TicksPerChar;  // written by the main thread, read by the others
     uint64_t ShortestCharTicks;  // a character of 10 bits at the same rate
 
+    PortWaitCalls PortWaits;
     HANDLE ReaderStopEvent;
     HANDLE ProtocolStopEvent;
     HANDLE ReaderThreadHandle;

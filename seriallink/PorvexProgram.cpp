@@ -14,6 +14,7 @@ Porvex::Porvex()
     CurrentPort = {};
     TicksPerChar = 0;
     ShortestCharTicks = 0;
+    PortWaits = {SetCommMask, WaitCommEvent, GetOverlappedResult};
     ReaderStopEvent = ProtocolStopEvent = nullptr;
     ReaderThreadHandle = ProtocolThreadHandle = nullptr;
     ControlRing.Event = ResponseRing.Event = nullptr;

@@ -212,6 +212,29 @@ static bool IsSpuriousCommEvent(DWORD error, DWORD events)
     return error == ERROR_SUCCESS ? events == 0 : error == ERROR_OPERATION_ABORTED;
 }
 
+// Wine also ends a comm-event wait or a read with a real error now and then
+// while other processes come and go, and a driver may too: one such failure
+// is only a reason to look at the port again. This many in a row, with no
+// wait of the same kind ending well between them, mean the port has failed.
+static const uint32_t LASTING_WAIT_FAILURES = 3;
+
+// The failures in a row of one kind of wait on the port.
+class WaitFailures {
+public:
+    // Counts a failure; true when the run has become a lasting one.
+    bool Failed()
+    {
+        if (m_InRow < LASTING_WAIT_FAILURES)
+            ++m_InRow;
+        return Lasting();
+    }
+    void Succeeded() { m_InRow = 0; }
+    bool Lasting() const { return m_InRow >= LASTING_WAIT_FAILURES; }
+
+private:
+    uint32_t m_InRow = 0;
+};
+
 void Porvex::ReaderThread()
 {
     OVERLAPPED readOverlapped = {}, eventOverlapped = {};
@@ -234,27 +257,41 @@ void Porvex::ReaderThread()
     enum { MASK_NOT_SET, MASK_SET, MASK_FAILED } mask = MASK_NOT_SET;
     DWORD events = 0;
     ULONGLONG nextEventWait = 0;
+    WaitFailures eventFailures, readFailures;
 
     // error: ERROR_SUCCESS, or the wait's error taken as soon as it failed.
+    // A failed wait is retried after the back-off; only a lasting run of
+    // them is reported.
     auto handleCommEvent = [&](DWORD error) {
         if (IsSpuriousCommEvent(error, events)) {
+            eventFailures.Succeeded();
             ReportLineErrors(EV_ERR);
             nextEventWait = GetTickCount64() + SPURIOUS_EVENT_BACKOFF_MS;
         } else if (error != ERROR_SUCCESS) {
-            PostPortError(PORT_EVENT_ERROR);
+            if (eventFailures.Failed())
+                PostPortError(PORT_EVENT_ERROR);
             nextEventWait = GetTickCount64() + SPURIOUS_EVENT_BACKOFF_MS;
         } else {
+            eventFailures.Succeeded();
             ReportLineErrors(events);
         }
     };
     auto emptyRead = [&]() { return WaitForSingleObject(ReaderStopEvent, EMPTY_READ_BACKOFF_MS) == WAIT_OBJECT_0; };
+    // The bytes a finished read brought; a failed one counts as empty.
+    auto finishedRead = [&]() {
+        DWORD got = 0;
+        if (PortWaits.Result(Port, &readOverlapped, &got, FALSE))
+            readFailures.Succeeded();
+        else if (readFailures.Failed())
+            PostPortError(PORT_EVENT_ERROR);
+        return got;
+    };
 
     for (;;) {
         if (!readOutstanding) {
             DWORD want = firstRead ? READ_BUFFER_BYTES : std::min<DWORD>(requested, READ_BUFFER_BYTES);
-            DWORD got = 0;
             if (ReadFile(Port, buffer, want, nullptr, &readOverlapped)) {
-                GetOverlappedResult(Port, &readOverlapped, &got, FALSE);
+                DWORD got = finishedRead();
                 if (got)
                     requested = ParseReceived(buffer, got, firstRead);
                 else if (emptyRead())
@@ -267,7 +304,7 @@ void Porvex::ReaderThread()
             }
         }
         if (mask == MASK_NOT_SET) {
-            if (SetCommMask(Port, EV_BREAK | EV_ERR)) {
+            if (PortWaits.SetMask(Port, EV_BREAK | EV_ERR)) {
                 mask = MASK_SET;
             } else {
                 PostPortError(PORT_EVENT_ERROR);
@@ -276,15 +313,13 @@ void Porvex::ReaderThread()
         }
         if (mask == MASK_SET && !eventOutstanding && GetTickCount64() >= nextEventWait) {
             events = 0;
-            if (WaitCommEvent(Port, &events, &eventOverlapped)) {
-                handleCommEvent(ERROR_SUCCESS);
-            } else if (GetLastError() == ERROR_IO_PENDING) {
+            DWORD error = PortWaits.WaitEvent(Port, &events, &eventOverlapped) ? ERROR_SUCCESS : GetLastError();
+            if (error == ERROR_IO_PENDING) {
                 eventOutstanding = eventPending = true;
-            } else if (GetLastError() == ERROR_OPERATION_ABORTED) {
-                handleCommEvent(ERROR_OPERATION_ABORTED);
             } else {
-                PostPortError(PORT_EVENT_ERROR);
-                eventOutstanding = true;  // no further wait on this port
+                handleCommEvent(error);
+                // A port whose waits keep failing at once gets no further wait.
+                eventOutstanding = eventFailures.Lasting();
             }
         }
         if (!readOutstanding)
@@ -293,9 +328,7 @@ void Porvex::ReaderThread()
         HANDLE waits[3] = {readOverlapped.hEvent, eventOverlapped.hEvent, ReaderStopEvent};
         DWORD result = WaitForMultipleObjects(3, waits, FALSE, IDLE_WAIT_MS);
         if (result == WAIT_OBJECT_0) {
-            DWORD got = 0;
-            if (!GetOverlappedResult(Port, &readOverlapped, &got, FALSE))
-                PostPortError(PORT_EVENT_ERROR);
+            DWORD got = finishedRead();
             ResetEvent(readOverlapped.hEvent);
             readOutstanding = readPending = false;
             // A read that had to wait brings bytes that arrived after the
@@ -311,7 +344,7 @@ void Porvex::ReaderThread()
                 break;
         } else if (result == WAIT_OBJECT_0 + 1) {
             DWORD unused = 0;
-            DWORD error = GetOverlappedResult(Port, &eventOverlapped, &unused, FALSE) ? ERROR_SUCCESS : GetLastError();
+            DWORD error = PortWaits.Result(Port, &eventOverlapped, &unused, FALSE) ? ERROR_SUCCESS : GetLastError();
             ResetEvent(eventOverlapped.hEvent);
             eventOutstanding = eventPending = false;
             handleCommEvent(error);

@@ -43,8 +43,28 @@ protected:
             CloseHandle(parent.ProcessInformation.hThread);
             parent.ProcessInformation = {};
         }
+        if (line != INVALID_HANDLE_VALUE)
+            CloseHandle(line);
+        if (porvex && porvex->Port != INVALID_HANDLE_VALUE) {
+            CloseHandle(porvex->Port);
+            porvex->Port = INVALID_HANDLE_VALUE;
+        }
         porvex.reset();
         CloseInterface(parent);
+    }
+
+    // Makes Porvex's port one end of a pipe; line, the other end, shows what
+    // Porvex writes and carries what it is to read.
+    void UsePipeAsPort()
+    {
+        static int counter = 0;
+        wchar_t pipeName[80];
+        std::swprintf(pipeName, 80, L"\\\\.\\pipe\\PorvexPortPipe_%lu_%d", GetCurrentProcessId(), counter++);
+        porvex->Port = CreateNamedPipeW(pipeName, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
+                                        1 << 20, 1 << 20, 0, nullptr);
+        ASSERT_NE(porvex->Port, INVALID_HANDLE_VALUE);
+        line = CreateFileW(pipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(line, INVALID_HANDLE_VALUE);
     }
 
     void SetProtocol(uint32_t receiveMode, uint32_t handshakeMode, uint16_t retries)
@@ -80,6 +100,7 @@ protected:
     ProtocolBlock protocol;
     char name[64];
     std::unique_ptr<Porvex> porvex;
+    HANDLE line = INVALID_HANDLE_VALUE;
     std::vector<std::vector<uint16_t>> receivedFrames;
 };
 

@@ -219,6 +219,190 @@ TEST_F(ReceivePath, FullAccumulatorAndFullRing)
     EXPECT_EQ(Received().size(), 526u);
 }
 
+// Comm-event waits and read results that fail when the test says. The
+// reader thread calls these through Porvex's PortWaits.
+struct ScriptedWaits {
+    HANDLE Started;  // set at each comm-event wait the reader starts
+    HANDLE Fetched;  // set when the reader has fetched a pending wait's result
+    HANDLE ReadFailed;
+    OVERLAPPED* Pending;
+    DWORD PendingError;  // what the pending wait ends with
+    DWORD StartError;
+    volatile LONG StartFailures;  // starts still to fail at once with StartError
+    volatile LONG ReadFailures;   // read results still to fail
+};
+ScriptedWaits scripted;
+
+BOOL WINAPI ScriptedSetMask(HANDLE, DWORD)
+{
+    return TRUE;
+}
+
+BOOL WINAPI ScriptedWaitEvent(HANDLE, DWORD* events, OVERLAPPED* overlapped)
+{
+    *events = 0;
+    bool fail = InterlockedDecrement(&scripted.StartFailures) >= 0;
+    if (!fail)
+        scripted.Pending = overlapped;
+    SetEvent(scripted.Started);
+    SetLastError(fail ? scripted.StartError : ERROR_IO_PENDING);
+    return FALSE;
+}
+
+BOOL WINAPI ScriptedResult(HANDLE port, OVERLAPPED* overlapped, DWORD* bytes, BOOL wait)
+{
+    if (overlapped == scripted.Pending) {
+        scripted.Pending = nullptr;
+        DWORD error = scripted.PendingError;
+        SetEvent(scripted.Fetched);
+        SetLastError(error);
+        return error == ERROR_SUCCESS;
+    }
+    BOOL done = GetOverlappedResult(port, overlapped, bytes, wait);
+    if (InterlockedDecrement(&scripted.ReadFailures) < 0)
+        return done;
+    *bytes = 0;
+    SetEvent(scripted.ReadFailed);
+    SetLastError(ERROR_OPERATION_ABORTED);
+    return FALSE;
+}
+
+// The reader thread on a pipe, with its comm-event waits and read results
+// scripted.
+class ReaderThreadWaits : public ReceivePath {
+protected:
+    void SetUp() override
+    {
+        ReceivePath::SetUp();
+        UsePipeAsPort();
+        porvex->ReaderStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        porvex->PortWaits = {ScriptedSetMask, ScriptedWaitEvent, ScriptedResult};
+        scripted = {};
+        scripted.Started = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        scripted.Fetched = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        scripted.ReadFailed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    }
+    void TearDown() override
+    {
+        if (reader) {
+            // A scripted wait is no real I/O that stopping could cancel: end it
+            // first, then stop the reader during its back-off.
+            if (scripted.Pending) {
+                EndWait(ERROR_OPERATION_ABORTED);
+                WaitForSingleObject(scripted.Fetched, 5000);
+            }
+            SetEvent(porvex->ReaderStopEvent);
+            EXPECT_EQ(WaitForSingleObject(reader, 5000), WAIT_OBJECT_0);
+            CloseHandle(reader);
+        }
+        CloseHandle(porvex->ReaderStopEvent);
+        CloseHandle(scripted.Started);
+        CloseHandle(scripted.Fetched);
+        CloseHandle(scripted.ReadFailed);
+        ReceivePath::TearDown();
+    }
+
+    static DWORD WINAPI RunReader(void* parameter)
+    {
+        static_cast<Porvex*>(parameter)->ReaderThread();
+        return 0;
+    }
+    void StartReader() { reader = CreateThread(nullptr, 0, RunReader, porvex.get(), 0, nullptr); }
+
+    // Each wait starts no sooner than the back-off after the one before.
+    bool WaitStarts() { return WaitForSingleObject(scripted.Started, 3000) == WAIT_OBJECT_0; }
+    void EndWait(DWORD error)
+    {
+        scripted.PendingError = error;
+        SetEvent(scripted.Pending->hEvent);
+    }
+    void FailPendingWait()
+    {
+        EndWait(ERROR_GEN_FAILURE);
+        ASSERT_TRUE(WaitStarts());
+    }
+    int Status()
+    {
+        int detail;
+        return ReadPortStatus(parent, detail);
+    }
+    // The reader still reads: a frame written to the line arrives.
+    void FrameStillArrives(uint16_t id)
+    {
+        std::vector<uint8_t> frame = DataBytes(id, 3);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(line, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr));
+        ASSERT_EQ(WaitForSingleObject(parent.ChildHandles[CHILD_RECEIVE_SEMA4], 3000), WAIT_OBJECT_0);
+        std::vector<LinkSlot> records = Received();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].Kind, static_cast<uint32_t>(DATA));
+        EXPECT_EQ(receivedFrames.back()[1], id);
+    }
+
+    HANDLE reader = nullptr;
+};
+
+TEST_F(ReaderThreadWaits, AFailedCommEventWaitIsRetriedAndOnlyALastingRunIsReported)
+{
+    StartReader();
+    ASSERT_TRUE(WaitStarts());
+    FailPendingWait();  // retried after the back-off
+    EXPECT_EQ(Status(), 0);
+    FrameStillArrives(21);
+
+    // A wait that ends well between failures starts the run again.
+    FailPendingWait();
+    EndWait(ERROR_OPERATION_ABORTED);
+    ASSERT_TRUE(WaitStarts());
+    FailPendingWait();
+    FailPendingWait();
+    EXPECT_EQ(Status(), 0);
+    FailPendingWait();
+    EXPECT_EQ(Status(), PORT_EVENT_ERROR);
+    FrameStillArrives(22);
+}
+
+TEST_F(ReaderThreadWaits, WaitsThatFailAtOnce)
+{
+    scripted.StartError = ERROR_INVALID_HANDLE;
+    scripted.StartFailures = 1;
+    StartReader();
+    ASSERT_TRUE(WaitStarts());  // fails
+    ASSERT_TRUE(WaitStarts());  // the retry, pending
+    EXPECT_EQ(Status(), 0);
+
+    // A port whose waits keep failing at once is reported and no longer waited on.
+    scripted.StartFailures = 3;
+    EndWait(ERROR_OPERATION_ABORTED);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WaitStarts());
+    ASSERT_EQ(WaitForSingleObject(parent.ChildHandles[CHILD_PORT_EVENT], 3000), WAIT_OBJECT_0);
+    EXPECT_EQ(Status(), PORT_EVENT_ERROR);
+    EXPECT_EQ(WaitForSingleObject(scripted.Started, 1500), WAIT_TIMEOUT);  // three back-offs
+    FrameStillArrives(23);
+}
+
+TEST_F(ReaderThreadWaits, AFailedReadIsRetriedAndOnlyALastingRunIsReported)
+{
+    StartReader();
+    ASSERT_TRUE(WaitStarts());
+    DWORD written = 0;
+    scripted.ReadFailures = 1;
+    ASSERT_TRUE(WriteFile(line, "\x55", 1, &written, nullptr));
+    ASSERT_EQ(WaitForSingleObject(scripted.ReadFailed, 3000), WAIT_OBJECT_0);
+    FrameStillArrives(24);
+    EXPECT_EQ(Status(), 0);
+
+    scripted.ReadFailures = 3;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WriteFile(line, "\x55", 1, &written, nullptr));
+        ASSERT_EQ(WaitForSingleObject(scripted.ReadFailed, 3000), WAIT_OBJECT_0);
+    }
+    ASSERT_EQ(WaitForSingleObject(parent.ChildHandles[CHILD_PORT_EVENT], 3000), WAIT_OBJECT_0);
+    EXPECT_EQ(Status(), PORT_EVENT_ERROR);
+    FrameStillArrives(25);
+}
+
 TEST(TicksPerChar, FromBaudParityAndStopBits)
 {
     EXPECT_EQ(Porvex::ComputeTicksPerChar(9600, 0, 0, 10000000), 10416u);

@@ -215,14 +215,6 @@ TEST_F(SerialLink, HundredDataFramesAreAcknowledged)
         return true;
     };
     EXPECT_TRUE(driver.PumpUntil(complete, 60000));
-    if (!complete()) { // DEBUG
-        std::vector<const LinkRecord*> all;
-        for (auto& r : driver.Logged) all.push_back(&r);
-        for (auto& r : driver.Received) all.push_back(&r);
-        std::sort(all.begin(), all.end(), [](const LinkRecord* a, const LinkRecord* b) { return a->Slot.StartTicks < b->Slot.StartTicks; });
-        uint64_t t0 = all.empty() ? 0 : all[0]->Slot.StartTicks;
-        for (auto* r : all) printf("%s seq %u kind %u id %u flags %x start %.2f end %.2f\n", r->FromLog ? "LOG" : "RCV", r->Slot.Sequence, r->Slot.Kind, r->MessageId(), r->Slot.Flags, driver.TicksToMs(r->Slot.StartTicks - t0), driver.TicksToMs(r->Slot.EndTicks - t0));
-    }
     for (uint32_t s : posted) {
         EXPECT_EQ(CountOf(driver.Logged, s, DATA), 1u) << s;
         EXPECT_EQ(CountOf(driver.Received, s, ACK), 1u) << s;

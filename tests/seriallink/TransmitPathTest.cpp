@@ -10,28 +10,13 @@ protected:
     void SetUp() override
     {
         PorvexFixture::SetUp();
-        static int counter = 0;
-        wchar_t pipeName[80];
-        std::swprintf(pipeName, 80, L"\\\\.\\pipe\\PorvexTransmitTest_%lu_%d", GetCurrentProcessId(), counter++);
-        porvex->Port = CreateNamedPipeW(pipeName, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
-                                        1 << 20, 1 << 20, 0, nullptr);
-        ASSERT_NE(porvex->Port, INVALID_HANDLE_VALUE);
-        line = CreateFileW(pipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(line, INVALID_HANDLE_VALUE);
+        UsePipeAsPort();
         porvex->ProtocolStopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         porvex->ControlRing.Event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         porvex->ResponseRing.Event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         protocol.AckTimeoutMs = 100;
         protocol.HandshakeTimeoutMs = 300;
     }
-    void TearDown() override
-    {
-        CloseHandle(line);
-        CloseHandle(porvex->Port);
-        porvex->Port = INVALID_HANDLE_VALUE;
-        PorvexFixture::TearDown();
-    }
-
     uint32_t PostData(uint16_t id)
     {
         uint16_t frame[4 + 6] = {0, 0, 0, 0, 0, id, 1, 2, 3};
@@ -63,8 +48,6 @@ protected:
         porvex->ParseReceived(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
         porvex->HandleResponses();
     }
-
-    HANDLE line = INVALID_HANDLE_VALUE;
 };
 
 using Ids = std::vector<uint16_t>;
