@@ -7,8 +7,8 @@
 #
 # Under emulation the start test leaves out the map-service cases: setup,
 # Porvex and Quendel still start and end as 32-bit code, Quendel once, with
-# no map service registered. With those cases, about eight more Wine starts
-# of up to five minutes each, the test outgrew its bound (it needed about 35
+# no map service registered. With those cases, nine more Wine starts of up
+# to five minutes each, the test outgrew its bound (it needed about 35
 # minutes); native runs keep the full start test, and the x86_64 form runs it
 # in scripts/test.sh. The emulator also loses processes: when Quendel.exe
 # and the map service it was using (MapService.exe -Embedding) end, a thread
