@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Each program starts under Wine and behaves as far as it is built.
+#   programs_start.sh BUILD [--without-map-service]
+# --without-map-service: Quendel starts once, with no map service registered,
+# and the cases that register, move and break the service are left out. For
+# runs under emulation, where every Wine start takes minutes and a process
+# whose threads still run when it ends can be lost by the emulator.
 set -u
 build=$1
+with_service=1
+[ "${2:-}" = --without-map-service ] && with_service=0
 run() { QUENDEL_BUILD=$build "$(dirname "$0")/../../scripts/wine-run" "$@"; }
 # A program watched from outside: a box it puts up ends it at once, named
 # (exit code 92), instead of waiting for an answer that never comes.
@@ -33,24 +40,29 @@ service_gone() {
   for n in $(seq 300); do
     pid=""
     for p in $(pgrep -x MapService.exe); do
-      tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$build/wineprefix" && pid=$p
+      tr '\0' '\n' 2>/dev/null < "/proc/$p/environ" | grep -qxF "WINEPREFIX=$build/wineprefix" && pid=$p
     done
     [ -z "$pid" ] && return 0
     sleep 0.1
   done
   echo "the map service did not end"; fail=1
 }
-quendel "map service as the prefix has it"
-run "$service" /RegServer </dev/null || { echo "MapService.exe /RegServer failed"; fail=1; }
-quendel "map service registered"
-service_gone
-run reg add "$clsid\\LocalServer32" /ve /d 'Z:\nowhere\MapService.exe' /f >/dev/null 2>&1
-quendel "map service at a missing program"
-run "$service" /RegServer </dev/null
-run reg delete "$typelib" /f >/dev/null 2>&1
-quendel "map service without its type library"
-service_gone
-run reg delete "$typelib" /f >/dev/null 2>&1
-run "$service" /RegServer </dev/null
+if [ $with_service -eq 0 ]; then
+  run reg delete "$clsid" /f >/dev/null 2>&1
+  quendel "no map service registered"
+else
+  quendel "map service as the prefix has it"
+  run "$service" /RegServer </dev/null || { echo "MapService.exe /RegServer failed"; fail=1; }
+  quendel "map service registered"
+  service_gone
+  run reg add "$clsid\\LocalServer32" /ve /d 'Z:\nowhere\MapService.exe' /f >/dev/null 2>&1
+  quendel "map service at a missing program"
+  run "$service" /RegServer </dev/null
+  run reg delete "$typelib" /f >/dev/null 2>&1
+  quendel "map service without its type library"
+  service_gone
+  run reg delete "$typelib" /f >/dev/null 2>&1
+  run "$service" /RegServer </dev/null
+fi
 echo "$((1-fail)) passed, $fail failed"
 exit $fail
