@@ -27,13 +27,7 @@ sleep "${QUENDEL_SHOT_DELAY:-6}"
 mkdir -p "$build/screenshots"
 shot=$build/screenshots/run-main-window.png
 # Wine names each process after its program: a Quendel.exe of this prefix.
-quendel_running() {
-  local pid
-  for pid in $(pgrep -x Quendel.exe); do
-    tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" | grep -qxF "WINEPREFIX=$prefix" && return 0
-  done
-  return 1
-}
+quendel_running() { [ -n "$("$root/scripts/prefix-pids" "$prefix" -x Quendel.exe)" ]; }
 rc=0
 if ! quendel_running; then
   echo "run: Quendel ended before its picture was taken" >&2

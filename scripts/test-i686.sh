@@ -59,14 +59,13 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null ||
 native() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
 
 emulated=""
-registered=""
 mounted=""
 started_xvfb=""
 cleanup() {
   WINEPREFIX=$build/wineprefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   [ -n "$started_xvfb" ] && kill "$started_xvfb" 2>/dev/null
   rm -f "$build/xvfb.display" "$build/xvfb.pid"
-  if [ -n "$registered" ] && [ -e "$binfmt/$entry" ]; then
+  if [ -n "$emulated" ] && [ -e "$binfmt/$entry" ]; then
     echo -1 | $SUDO tee "$binfmt/$entry" >/dev/null
   fi
   [ -n "$mounted" ] && $SUDO umount "$binfmt"
@@ -94,7 +93,6 @@ if [ -n "${QUENDEL_I686_EMULATE:-}" ] || ! native; then
   # F: the interpreter is opened now, so it serves in every mount namespace.
   printf ':%s:M::%s:%s:%s:F' "$entry" "$magic" "$mask" "$qemu" | $SUDO tee "$binfmt/register" >/dev/null ||
     { echo "test-i686: cannot register the emulation"; exit 1; }
-  registered=1
   emulated=1
   native || { echo "test-i686: 32-bit Wine does not run under the emulation"; exit 1; }
   echo "test-i686: 32-bit programs run through qemu user-mode emulation (slow)"
@@ -131,7 +129,7 @@ exe() { find "$build/tests" -name "$1.exe" -print -quit; }
 
 # The prefix boots before the set, so that no program's bound pays for it.
 echo "test-i686: booting the prefix"
-(cd "$build" && timeout 1800 "$root/scripts/wine-run" cmd /c exit) >"$log/boot.log" 2>&1 </dev/null ||
+(cd "$build" && timeout 1800 "$root/scripts/wine-run") >"$log/boot.log" 2>&1 </dev/null ||
   { echo "test-i686: the prefix did not boot"; tail -n 30 "$log/boot.log"; exit 1; }
 
 for t in "${tests[@]}"; do

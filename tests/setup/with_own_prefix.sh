@@ -11,7 +11,7 @@ run="$here/../../scripts/wine-run"
 prefix=$(dirname "$program")/wineprefix
 
 # Boots the build's prefix when it is not booted yet.
-QUENDEL_BUILD=$build "$run" cmd /c exit </dev/null >/dev/null 2>&1
+QUENDEL_BUILD=$build "$run" </dev/null >/dev/null 2>&1
 if [ ! -f "$prefix/.quendel-booted" ]; then
   rm -rf "$prefix" "$prefix.copy"
   cp -a "$build/wineprefix" "$prefix.copy" && mv "$prefix.copy" "$prefix" || exit 1

@@ -9,7 +9,8 @@ set -u
 build=$1
 with_service=1
 [ "${2:-}" = --without-map-service ] && with_service=0
-run() { QUENDEL_BUILD=$build "$(dirname "$0")/../../scripts/wine-run" "$@"; }
+scripts=$(dirname "$0")/../../scripts
+run() { QUENDEL_BUILD=$build "$scripts/wine-run" "$@"; }
 # A program watched from outside: a box it puts up ends it at once, named
 # (exit code 92), instead of waiting for an answer that never comes.
 watch() { run "$build/tests/smoke/watch_program.exe" "$@" </dev/null; }
@@ -36,13 +37,9 @@ typelib='HKCR\TypeLib\{AE679708-926F-4861-A011-8EF0B1D64BD3}'
 # Until the service that the last start used has ended, COM hands it out
 # whatever the registration says.
 service_gone() {
-  local pid n
+  local n
   for n in $(seq 300); do
-    pid=""
-    for p in $(pgrep -x MapService.exe); do
-      tr '\0' '\n' 2>/dev/null < "/proc/$p/environ" | grep -qxF "WINEPREFIX=$build/wineprefix" && pid=$p
-    done
-    [ -z "$pid" ] && return 0
+    [ -z "$("$scripts/prefix-pids" "$build/wineprefix" -x MapService.exe)" ] && return 0
     sleep 0.1
   done
   echo "the map service did not end"; fail=1
